@@ -1,0 +1,91 @@
+#pragma once
+
+// The functions every window shares: money, quantity and rate texts; dates; fixed-width text for
+// printed documents; documents; files; the workstation. Brazilian formats throughout, whatever the
+// machine's locale: decimal comma, thousands point, dates as dd/mm/yyyy.
+
+#include "common/terro.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <optional>
+
+// --- Money, quantity and rate texts -------------------------------------------------------------
+
+// ABNT NBR 5891 rounding to `casas` decimals, as the shop's receipts have always done it (with a
+// tolerance of 0.00001 for the "exactly half" case).
+double arredondaabnt(double valor, int casas);
+
+QString formatavalor(double valor); // "###,###,##0.00" right-aligned in 14
+QString formataqtde(double valor);  // "##,###,##0.000" right-aligned in 14
+QString formatataxa(double valor);  // "###,###,##0.00000" right-aligned in 14
+QString formatatextovalor(const QString &texto);
+QString numerosql(double valor); // 1234.5 -> "1234.50000"; never an exponent
+
+// Digits, "," and "-" of the text read as a number with a decimal comma; "" is 0.
+// Throws Terro when what is left is no number ("abc", "1-2").
+double valordotexto(const QString &texto);
+
+// --- Truth, dates and times ---------------------------------------------------------------------
+
+bool textoverdadeiro(const QString &texto);
+
+// dd/mm/yyyy (also d/m/yy and d/m, as typed); nullopt when the text is no date.
+std::optional<QDate> textoparadata(const QString &texto);
+std::optional<QTime> textoparahora(const QString &texto);
+QString datatexto(const QDate &data); // dd/mm/yyyy, empty for an invalid date
+
+bool datavalida(const QString &texto);
+bool horavalida(const QString &texto);
+QString primeirodiames();
+QString ultimodiames();
+QString diadasemana(const QString &data); // empty when the text is no date
+QString nomemes(int mes);
+
+// --- Fixed-width text ---------------------------------------------------------------------------
+
+QString espacos(int n);
+QString alinhadireita(const QString &texto, int n);
+QString alinhaesquerda(const QString &texto, int n);
+QString centraliza(const QString &texto, int n);
+QString zeros(qint64 numero, int n);
+
+template<typename T> T escolhe(bool condicao, const T &seVerdadeiro, const T &seFalso)
+{
+    return condicao ? seVerdadeiro : seFalso;
+}
+
+// --- Digits and documents -----------------------------------------------------------------------
+
+QString apenasdigitos(const QString &texto);
+bool enumero(const QString &texto);
+bool validadocumento(const QString &texto);
+bool validagtin(const QString &texto);
+QString digitoean13(const QString &dozedigitos);
+QString formatacnpj(const QString &cnpj);
+QString formatacpf(const QString &cpf);
+QString formataie(const QString &ie, const QString &uf);
+QString semacentos(const QString &texto);
+QString valorextenso(double valor);
+
+// --- Files --------------------------------------------------------------------------------------
+
+QString pastatrabalho(); // the folder the program was started in
+QString pastatemp();     // "temp" under the working folder
+
+// Appends the line and CR LF to the file of that name in "temp" (the trace of an operation's
+// script).
+void gravalog(const QString &linha, const QString &arquivo);
+QString lerarquivobruto(const QString &caminho);
+qint64 tamanhoarquivo(const QString &caminho); // -1 when the file cannot be opened
+QString lertextoarquivo(const QString &caminho);
+bool gravatextoarquivo(const QString &texto, const QString &caminho);
+
+// --- The workstation ----------------------------------------------------------------------------
+
+QString nomecomputador();
+QString ipcomputador(); // throws Terro when the computer's own name has no IPv4 address
+void liberamemoria();
+QString versaoprograma();

@@ -1,0 +1,170 @@
+#include "tests/support/modal.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+#include <QQueue>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace teste {
+
+namespace {
+
+struct Estado {
+    QQueue<std::function<void(QWidget *)>> fila;
+    QList<QPointer<QWidget>> respondidas;
+    QList<DialogoVisto> vistos;
+    QPointer<QWidget> esperando;
+    QElapsedTimer desde;
+};
+
+Estado &estado()
+{
+    static Estado e;
+    return e;
+}
+
+bool jaRespondida(QWidget *w)
+{
+    auto &r = estado().respondidas;
+    r.removeIf([](const QPointer<QWidget> &p) { return p.isNull(); });
+    return std::any_of(r.cbegin(), r.cend(), [w](const QPointer<QWidget> &p) { return p == w; });
+}
+
+DialogoVisto registra(QWidget *w)
+{
+    DialogoVisto d;
+    d.classe = QString::fromLatin1(w->metaObject()->className());
+    d.titulo = w->windowTitle();
+    auto labels = w->findChildren<QLabel *>();
+    std::stable_sort(labels.begin(), labels.end(), [w](QLabel *a, QLabel *b) {
+        return a->mapTo(w, QPoint(0, 0)).y() < b->mapTo(w, QPoint(0, 0)).y();
+    });
+    for (QLabel *l : labels)
+        if (l->isVisibleTo(w) && !l->text().isEmpty())
+            d.textos << l->text();
+    return d;
+}
+
+void verifica()
+{
+    auto &e = estado();
+    QWidget *m = QApplication::activeModalWidget();
+    if (m == nullptr || !m->isVisible() || jaRespondida(m)) {
+        e.esperando.clear();
+        return;
+    }
+    if (!e.fila.isEmpty()) {
+        auto acao = e.fila.dequeue();
+        e.respondidas << QPointer<QWidget>(m);
+        e.vistos << registra(m);
+        e.esperando.clear();
+        acao(m);
+        return;
+    }
+    // A modal window nobody answers would hang the test: fail it and close the window.
+    if (e.esperando != m) {
+        e.esperando = m;
+        e.desde.start();
+    } else if (e.desde.elapsed() > 5000) {
+        const DialogoVisto d = registra(m);
+        ADD_FAILURE() << "unanswered modal window " << d.classe.toStdString() << ": "
+                      << d.textos.join(QLatin1String(" | ")).toStdString();
+        e.respondidas << QPointer<QWidget>(m);
+        e.vistos << d;
+        m->close();
+    }
+}
+
+QWidget *alvo(QWidget *janela)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (f != nullptr && (f == janela || janela->isAncestorOf(f)))
+        return f;
+    return janela;
+}
+
+} // namespace
+
+void instalaRespondedor()
+{
+    auto *t = new QTimer(qApp);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, &verifica);
+    t->start();
+}
+
+void responde(std::function<void(QWidget *)> acao)
+{
+    estado().fila.enqueue(std::move(acao));
+}
+
+void respondeTeclas(std::initializer_list<int> teclas)
+{
+    QList<int> lista(teclas);
+    responde([lista](QWidget *w) {
+        for (int k : lista)
+            if (w != nullptr)
+                enviaTecla(w, k);
+    });
+}
+
+void respondeTexto(const QString &texto, std::initializer_list<int> teclasDepois)
+{
+    QList<int> lista(teclasDepois);
+    responde([texto, lista](QWidget *w) {
+        QPointer<QWidget> p(w);
+        digita(w, texto);
+        for (int k : lista)
+            if (!p.isNull())
+                enviaTecla(p, k);
+    });
+}
+
+void enviaTecla(QWidget *janela, int tecla, Qt::KeyboardModifiers mods)
+{
+    QTest::keyClick(alvo(janela), static_cast<Qt::Key>(tecla), mods);
+}
+
+void enviaTeclas(QWidget *janela, std::initializer_list<int> teclas)
+{
+    QPointer<QWidget> p(janela);
+    for (int k : teclas)
+        if (!p.isNull())
+            enviaTecla(p, k);
+}
+
+void digita(QWidget *janela, const QString &texto)
+{
+    QTest::keyClicks(alvo(janela), texto);
+}
+
+const QList<DialogoVisto> &dialogosVistos()
+{
+    return estado().vistos;
+}
+
+QStringList mensagensVistas()
+{
+    QStringList r;
+    for (const auto &d : estado().vistos)
+        r << (d.textos.isEmpty() ? QString() : d.textos.first());
+    return r;
+}
+
+void limpaDialogos()
+{
+    estado().vistos.clear();
+    estado().fila.clear();
+}
+
+int respostasPendentes()
+{
+    return static_cast<int>(estado().fila.size());
+}
+
+} // namespace teste

@@ -1,0 +1,37 @@
+#pragma once
+
+// Answers modal windows in tests the way a user would: the next modal window that opens gets the
+// queued answer (usually keys), after its texts have been recorded for the test to check.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <initializer_list>
+
+namespace teste {
+
+struct DialogoVisto {
+    QString classe; // the window's class name, e.g. "Tfrmalerta"
+    QString titulo;
+    QStringList textos; // visible label texts, top to bottom
+};
+
+void instalaRespondedor();
+
+// Queue an answer for the next modal window that opens (in order of opening).
+void responde(std::function<void(QWidget *)> acao);
+void respondeTeclas(std::initializer_list<int> teclas);
+void respondeTexto(const QString &texto, std::initializer_list<int> teclasDepois);
+
+// Keys to a window as the keyboard would send them: to its focused child, or to the window itself.
+void enviaTeclas(QWidget *janela, std::initializer_list<int> teclas);
+void enviaTecla(QWidget *janela, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
+void digita(QWidget *janela, const QString &texto);
+
+const QList<DialogoVisto> &dialogosVistos();
+QStringList mensagensVistas(); // first text of each dialog seen
+void limpaDialogos();
+int respostasPendentes();
+
+} // namespace teste
