@@ -4,7 +4,7 @@
 // printed documents; documents; files; the workstation. Brazilian formats throughout, whatever the
 // machine's locale: decimal comma, thousands point, dates as dd/mm/yyyy.
 
-#include "common/terro.h"
+#include "platform/core/terro.h"
 
 #include <QDate>
 #include <QString>

@@ -1,13 +1,43 @@
 # Private servers for the tests, started by scripts/test (sourced).
-# Each test program finds them through the environment variables exported here.
+# Each test program finds them through the environment variables exported here; nothing listens
+# on any address but 127.0.0.1, and everything stops with the test run.
+
+porta_livre() {
+  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
+}
+
+inicia_postgres() {
+  local pasta="$1/pg"
+  local bin
+  bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
+  local porta
+  porta=$(porta_livre)
+  mkdir -p "$pasta"
+  local executa=()
+  if [[ $(id -u) -eq 0 ]]; then
+    # initdb refuses to run as root: the cluster belongs to the postgres user.
+    chown -R postgres:postgres "$pasta"
+    chmod 755 "$1"
+    executa=(runuser -u postgres --)
+  fi
+  "${executa[@]}" "$bin/initdb" -D "$pasta/dados" -A trust -U tesorel -E UTF8 --locale=C >"$pasta/initdb.log" 2>&1
+  "${executa[@]}" "$bin/pg_ctl" -D "$pasta/dados" -w -l "$pasta/servidor.log" \
+    -o "-p $porta -k $pasta -c listen_addresses=127.0.0.1 -c fsync=off -c full_page_writes=off -c max_connections=200" start >/dev/null
+  export TESOREL_PG="host=127.0.0.1 port=$porta user=tesorel dbname=postgres"
+  export TESOREL_PG_OBRIGATORIO=1
+  PG_PARAR=("${executa[@]}" "$bin/pg_ctl" -D "$pasta/dados" -m immediate stop)
+}
 
 inicia_servidores() {
   local pasta="$1"
   rm -rf "$pasta"
   mkdir -p "$pasta"
   export TESOREL_SERVIDORES="$pasta"
+  inicia_postgres "$pasta"
 }
 
 para_servidores() {
-  :
+  if [[ -n "${PG_PARAR:-}" ]]; then
+    "${PG_PARAR[@]}" >/dev/null 2>&1 || true
+  fi
 }

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "tests/support/qt_gtest.h"
+
 namespace {
 
 QByteArray conteudo(const QString &caminho)

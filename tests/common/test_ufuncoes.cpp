@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include "tests/support/qt_gtest.h"
+
 namespace {
 
 QString s(const char *utf8)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/qt_gtest.h"
+
 using tesorel::text::fromCp1252;
 using tesorel::text::toCp1252;
 

@@ -4,6 +4,8 @@
 // queued answer (usually keys), after its texts have been recorded for the test to check.
 #include <QList>
 #include <QString>
+
+#include "tests/support/qt_gtest.h"
 #include <QStringList>
 #include <QWidget>
 #include <functional>

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+#include "platform/store/schema.h"
+
+// Every table of the suite as this program uses it, described once: the setup tool creates them
+// from here and the datasets read their columns, keys and index names from here.
+namespace esquema {
+
+// Tables of the shared database (the data folder's file, or the server's database).
+const QList<tesorel::store::TableDef> &compartilhadas();
+// The workstation's own tables ("path", "configs", "iescpos", "resumod"), in the working folder.
+const QList<tesorel::store::TableDef> &locais();
+// A table of either list by name, in any case; nullptr when the suite has no such table.
+const tesorel::store::TableDef *tabela(QStringView nome);
+
+// Version of the shared schema written to "tesorel_versao" by the setup tool; an upgrade script
+// numbered after it brings an older database up to date.
+inline constexpr int versao = 1;
+
+} // namespace esquema

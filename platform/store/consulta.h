@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QVector>
+
+#include "platform/store/condition.h"
+#include "platform/store/database.h"
+#include "platform/store/dataset.h"
+
+// A query of the store: a select whose rows are read at once (summaries, checks, counters), or a
+// script of statements run in order in one transaction.
+namespace tesorel::store {
+
+class Consulta : public Dataset {
+    Q_OBJECT
+public:
+    Consulta(Database &db, TableLookup tables, QObject *parent = nullptr);
+
+    void setSql(const QString &sql);
+    const QString &sql() const { return m_sql; }
+
+    // Runs the select; throws ErroBanco (nothing is left open) when it fails.
+    void open();
+    void close();
+    bool isActive() const override { return m_active; }
+
+    // Runs the text as a script: every statement in order, in one transaction (inside the caller's
+    // transaction, when one is open). Any failure undoes the whole script and throws ErroBanco.
+    void execSql();
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    int recordCount() const override { return m_active ? int(m_rows.size()) : 0; }
+    int recNo() const override { return (m_active && m_pos >= 0) ? m_pos + 1 : 0; }
+    void setRecNo(int recNo) override;
+
+    QStringList fieldNames() const override;
+    FieldType fieldType(QStringView field) const override;
+    bool hasField(QStringView field) const override;
+    QVariant rowValue(int row, QStringView field) const override;
+
+private:
+    int columnIndex(QStringView field) const;
+
+    Database &m_db;
+    TableLookup m_tables;
+    QString m_sql;
+    bool m_active = false;
+    QStringList m_names;
+    QList<FieldType> m_types;
+    QVector<QVector<QVariant>> m_rows;
+    int m_pos = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+};
+
+// Runs statements in order in one transaction; any failure undoes them all and throws ErroBanco.
+void executaScript(Database &db, const TableLookup &tables, const QStringList &statements);
+
+} // namespace tesorel::store

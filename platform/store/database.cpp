@@ -1,0 +1,218 @@
+#include "platform/store/database.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+#include "platform/store/textsearch.h"
+
+namespace tesorel::store {
+
+namespace {
+
+QString nomeNovaConexao()
+{
+    static QAtomicInt contador;
+    return QStringLiteral("tesorel_%1").arg(contador.fetchAndAddRelaxed(1));
+}
+
+QString mensagemDoErro(const QSqlError &e)
+{
+    QString m = e.databaseText().trimmed();
+    if (m.isEmpty())
+        m = e.driverText().trimmed();
+    if (m.isEmpty())
+        m = e.text().trimmed();
+    return m;
+}
+
+} // namespace
+
+QString literal(QStringView text)
+{
+    QString r;
+    r.reserve(text.size() + 2);
+    r += QLatin1Char('\'');
+    for (QChar c : text) {
+        if (c == QLatin1Char('\''))
+            r += QLatin1String("''");
+        else if (c.unicode() != 0) // a NUL has no place in a literal on either engine
+            r += c;
+    }
+    r += QLatin1Char('\'');
+    return r;
+}
+
+QString quoteIdentifier(QStringView name)
+{
+    QString r = name.toString().toLower();
+    r.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + r + QLatin1Char('"');
+}
+
+Database::Database() : m_name(nomeNovaConexao()) {}
+
+Database::~Database() { close(); }
+
+void Database::open(const ConnectionSettings &settings)
+{
+    close();
+    m_settings = settings;
+    QSqlDatabase db;
+    if (settings.engine == Engine::SQLite) {
+        if (settings.mustExist && !QFileInfo::exists(settings.sqliteFile))
+            throw ErroBanco(QStringLiteral("Banco de dados não encontrado: ") + settings.sqliteFile,
+                            QString());
+        db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(settings.sqliteFile);
+        // Several workstations may write at once: wait for the lock instead of failing.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    } else {
+        db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.database);
+        db.setUserName(settings.user);
+        if (!settings.password.isEmpty())
+            db.setPassword(settings.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
+    }
+    if (!db.open()) {
+        const QString erro = mensagemDoErro(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw ErroBanco(QStringLiteral("Não foi possível abrir o banco de dados: ") + erro, QString());
+    }
+    if (settings.engine == Engine::SQLite) {
+        // LIKE matches case as on the server engine; the word search is ours on both.
+        exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        const QVariant h = db.driver()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+            registerSqliteFunctions(*static_cast<void *const *>(h.constData()));
+    } else {
+        exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+        exec(QStringLiteral("SET datestyle TO 'ISO, YMD'"));
+    }
+}
+
+void Database::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_depth = 0;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Database::sql() const { return QSqlDatabase::database(m_name, false); }
+
+QSqlQuery Database::exec(const QString &statement, const QVariantList &binds)
+{
+    QSqlQuery q(sql());
+    q.setForwardOnly(true);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(statement);
+    } else {
+        ok = q.prepare(statement);
+        if (ok) {
+            for (const QVariant &v : binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw ErroBanco(mensagemDoErro(q.lastError()), statement);
+    return q;
+}
+
+QVariant Database::scalar(const QString &statement, const QVariantList &binds)
+{
+    QSqlQuery q = exec(statement, binds);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void Database::begin()
+{
+    if (m_depth == 0)
+        exec(m_settings.engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                 : QStringLiteral("BEGIN"));
+    else
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
+    ++m_depth;
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0)
+        return;
+    if (m_depth == 1)
+        exec(QStringLiteral("COMMIT"));
+    else
+        exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1));
+    --m_depth;
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    --m_depth;
+    try {
+        if (m_depth == 0) {
+            exec(QStringLiteral("ROLLBACK"));
+        } else {
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth));
+            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+        }
+    } catch (const ErroBanco &) {
+        // A lost connection has rolled back already; nothing more to undo.
+    }
+}
+
+void Database::notifyChanged(const QString &table)
+{
+    const auto ouvintes = m_listeners;
+    for (const auto &l : ouvintes)
+        l.second(table);
+}
+
+int Database::addChangeListener(std::function<void(const QString &)> listener)
+{
+    const int id = m_nextListener++;
+    m_listeners.append({id, std::move(listener)});
+    return id;
+}
+
+void Database::removeChangeListener(int id)
+{
+    m_listeners.removeIf([id](const auto &l) { return l.first == id; });
+}
+
+Transacao::Transacao(Database &db) : m_db(db) { m_db.begin(); }
+
+Transacao::~Transacao()
+{
+    if (m_aberta)
+        m_db.rollback();
+}
+
+void Transacao::confirma()
+{
+    if (!m_aberta)
+        return;
+    m_db.commit();
+    m_aberta = false;
+}
+
+} // namespace tesorel::store

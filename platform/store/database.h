@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "platform/core/terro.h"
+#include "platform/store/schema.h"
+
+// One connection to one database, on SQLite (a file) or PostgreSQL (a server), with the small set of
+// things the datasets need: statements, nested transactions, and the engine's differences.
+namespace tesorel::store {
+
+// A database error: the engine's message, with the statement that failed.
+class ErroBanco : public Terro {
+public:
+    ErroBanco(const QString &mensagem, const QString &comando)
+        : Terro(mensagem), m_comando(comando)
+    {
+    }
+    const QString &comando() const { return m_comando; }
+
+private:
+    QString m_comando;
+};
+
+struct ConnectionSettings {
+    Engine engine = Engine::SQLite;
+    QString sqliteFile;       // SQLite
+    bool mustExist = true;    // SQLite: refuse to create a missing file (the program never creates tables)
+    QString host;             // PostgreSQL: address or host name
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password; // empty: libpq's own password file and environment decide
+    int connectTimeoutSeconds = 10;
+};
+
+// The one quoting helper for text literals: 'It''s'. No typed text can end the literal early.
+QString literal(QStringView text);
+// "name" in lower case: the database holds every column of the suite in lower case.
+QString quoteIdentifier(QStringView name);
+
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Throws ErroBanco with the engine's reason when the connection cannot be made.
+    void open(const ConnectionSettings &settings);
+    void close();
+    bool isOpen() const;
+
+    Engine engine() const { return m_settings.engine; }
+    const ConnectionSettings &settings() const { return m_settings; }
+    QSqlDatabase sql() const;
+
+    // Runs one statement with optional bound values; throws ErroBanco on failure.
+    QSqlQuery exec(const QString &statement, const QVariantList &binds = {});
+    // One value of the first row (invalid QVariant when there is no row).
+    QVariant scalar(const QString &statement, const QVariantList &binds = {});
+
+    // Transactions nest: the outermost is BEGIN/COMMIT (on SQLite BEGIN IMMEDIATE, so that two
+    // workstations never deadlock upgrading a read lock), inner ones are savepoints.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    // Called when something changed rows of a table (datasets of that table drop cached pages).
+    void notifyChanged(const QString &table);
+    int addChangeListener(std::function<void(const QString &table)> listener);
+    void removeChangeListener(int id);
+
+private:
+    QString m_name;
+    ConnectionSettings m_settings;
+    int m_depth = 0;
+    int m_nextListener = 1;
+    QList<QPair<int, std::function<void(const QString &)>>> m_listeners;
+};
+
+// Rolls back unless confirma() is reached: a money operation is written wholly or not at all.
+class Transacao {
+public:
+    explicit Transacao(Database &db);
+    ~Transacao();
+    Transacao(const Transacao &) = delete;
+    Transacao &operator=(const Transacao &) = delete;
+
+    void confirma();
+
+private:
+    Database &m_db;
+    bool m_aberta = true;
+};
+
+} // namespace tesorel::store

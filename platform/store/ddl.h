@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "platform/store/schema.h"
+
+// The SQL that creates the tables of a description, for either engine, so that both order texts
+// byte by byte (values.h gives the stored form of dates, times and booleans). Only the setup tool
+// creates tables; the program never does.
+namespace tesorel::store {
+
+// CREATE TABLE, then one CREATE INDEX per named index (SQL name: table + "_" + index name).
+QStringList createTableStatements(const TableDef &table, Engine engine);
+// The two halves of the above, for a loader that fills a table before indexing it.
+QString createTableStatement(const TableDef &table, Engine engine);
+QStringList createIndexStatements(const TableDef &table, Engine engine);
+
+// Every table of the list, plus the functions the filters need on PostgreSQL (textsearch).
+QStringList createSchemaStatements(const QList<TableDef> &tables, Engine engine);
+
+// After rows were written with explicit keys, lets the engine's own numbering carry on past the
+// highest key (PostgreSQL's identity; SQLite needs nothing).
+QStringList syncKeyStatements(const TableDef &table, Engine engine);
+
+} // namespace tesorel::store

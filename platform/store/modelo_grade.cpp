@@ -1,0 +1,85 @@
+#include "platform/store/modelo_grade.h"
+
+namespace tesorel::store {
+
+ModeloGrade::ModeloGrade(Dataset *dataset, QList<ColunaGrade> columns, QObject *parent)
+    : QAbstractTableModel(parent), m_ds(dataset), m_cols(std::move(columns))
+{
+    m_rows = m_ds ? m_ds->recordCount() : 0;
+    connect(m_ds, &Dataset::reset, this, &ModeloGrade::datasetReset);
+    connect(m_ds, &Dataset::rowChanged, this, &ModeloGrade::datasetRowChanged);
+}
+
+void ModeloGrade::setColumns(QList<ColunaGrade> columns)
+{
+    beginResetModel();
+    m_cols = std::move(columns);
+    endResetModel();
+}
+
+void ModeloGrade::setRowStyle(std::function<QVariant(const Linha &, int)> style)
+{
+    m_style = std::move(style);
+    if (m_rows > 0)
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
+}
+
+int ModeloGrade::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+
+int ModeloGrade::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_cols.size());
+}
+
+QVariant ModeloGrade::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !m_ds || index.row() >= m_rows || index.column() >= m_cols.size())
+        return {};
+    const QString &campo = m_cols.at(index.column()).field;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return m_ds->rowText(index.row(), campo);
+    case ValorRole:
+        return m_ds->rowValue(index.row(), campo);
+    case Qt::TextAlignmentRole: {
+        const FieldType t = m_ds->fieldType(campo);
+        const bool numero = t == FieldType::Float || t == FieldType::Integer || t == FieldType::AutoInc;
+        return QVariant::fromValue(Qt::Alignment((numero ? Qt::AlignRight : Qt::AlignLeft) |
+                                                 Qt::AlignVCenter));
+    }
+    case Qt::BackgroundRole:
+    case Qt::ForegroundRole:
+    case Qt::FontRole:
+        return m_style ? m_style(Linha(*m_ds, index.row()), role) : QVariant();
+    default:
+        return {};
+    }
+}
+
+QVariant ModeloGrade::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_cols.size())
+        return m_cols.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+void ModeloGrade::datasetReset()
+{
+    beginResetModel();
+    m_rows = m_ds ? m_ds->recordCount() : 0;
+    endResetModel();
+}
+
+void ModeloGrade::datasetRowChanged(int row)
+{
+    if (m_rows == 0 || m_cols.isEmpty())
+        return;
+    if (row < 0 || row >= m_rows)
+        Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, int(m_cols.size()) - 1));
+    else
+        Q_EMIT dataChanged(index(row, 0), index(row, int(m_cols.size()) - 1));
+}
+
+} // namespace tesorel::store

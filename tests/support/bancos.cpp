@@ -1,0 +1,90 @@
+#include "tests/support/bancos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QUuid>
+
+namespace teste {
+
+ConnectionSettings servidorPg()
+{
+    ConnectionSettings s;
+    s.engine = Engine::PostgreSQL;
+    const QString info = qEnvironmentVariable("TESOREL_PG");
+    for (const QString &par : info.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype igual = par.indexOf(QLatin1Char('='));
+        if (igual < 0)
+            continue;
+        const QString chave = par.left(igual);
+        const QString valor = par.mid(igual + 1);
+        if (chave == QLatin1String("host"))
+            s.host = valor;
+        else if (chave == QLatin1String("port"))
+            s.port = valor.toInt();
+        else if (chave == QLatin1String("user"))
+            s.user = valor;
+        else if (chave == QLatin1String("dbname"))
+            s.database = valor;
+        else if (chave == QLatin1String("password"))
+            s.password = valor;
+    }
+    return s;
+}
+
+std::string nomeMotor(const ::testing::TestParamInfo<Engine> &info)
+{
+    return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+BancoTeste::BancoTeste(Engine motor)
+{
+    const QString unico = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    if (motor == Engine::SQLite) {
+        m_pasta = QDir::current().absoluteFilePath(QStringLiteral("banco_") + unico);
+        QDir().mkpath(m_pasta);
+        m_settings.engine = Engine::SQLite;
+        m_settings.sqliteFile = m_pasta + QStringLiteral("/dados.sqlite");
+        m_settings.mustExist = false;
+        m_disponivel = true;
+        return;
+    }
+    ConnectionSettings admin = servidorPg();
+    if (admin.host.isEmpty())
+        return;
+    Database d;
+    d.open(admin);
+    m_nomePg = QStringLiteral("t_") + unico;
+    d.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C' "
+                          "TEMPLATE template0")
+               .arg(m_nomePg));
+    m_settings = admin;
+    m_settings.database = m_nomePg;
+    m_disponivel = true;
+}
+
+BancoTeste::~BancoTeste()
+{
+    m_db.reset();
+    if (!m_nomePg.isEmpty()) {
+        try {
+            Database d;
+            d.open(servidorPg());
+            d.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_nomePg));
+        } catch (const std::exception &) {
+            // The server goes away with the run anyway.
+        }
+    }
+    if (!m_pasta.isEmpty())
+        QDir(m_pasta).removeRecursively();
+}
+
+Database &BancoTeste::db()
+{
+    if (!m_db) {
+        m_db = std::make_unique<Database>();
+        m_db->open(m_settings);
+    }
+    return *m_db;
+}
+
+} // namespace teste

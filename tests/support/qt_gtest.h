@@ -1,0 +1,12 @@
+#pragma once
+
+// Qt values print readably in test failures.
+#include <QString>
+#include <QVariant>
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << (v.isNull() ? std::string("null") : v.toString().toStdString());
+}
