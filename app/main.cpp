@@ -1,9 +1,11 @@
 #include "app/ualerta.h"
+#include "app/uprinc.h"
 #include "common/ufuncoes.h"
+#include "data/udm.h"
+#include "data/udmr.h"
 #include "platform/ui/guarded_application.h"
 #include "platform/ui/look.h"
-
-#include <QTextStream>
+#include "suite/udmacbr.h"
 
 int main(int argc, char **argv)
 {
@@ -11,9 +13,20 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Tesorel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tesorel"));
     tesorel::ui::applyLook(app);
-    tesorel::ui::GuardedApplication::setErrorHandler(
-        [](const QString &mensagem) { exibealerta(mensagem, 0); });
+    tesorel::ui::GuardedApplication::setErrorHandler([](const QString &mensagem) {
+        QApplication::beep();
+        exibealerta(mensagem, 0);
+    });
 
-    QTextStream(stdout) << "Tesorel v. " << versaoprograma() << '\n';
-    return 0;
+    Tfrmprinc frmprinc;
+    // The data module connects as it is created; an error is shown and the start-up goes on, to
+    // stop at its own checks.
+    Tdm dm(pastatrabalho());
+    if (!dm.erroabertura().isEmpty())
+        exibealerta(dm.erroabertura(), 0);
+    Tdmr dmr;
+    Tdmacbr dmacbr;
+
+    frmprinc.show();
+    return QApplication::exec();
 }

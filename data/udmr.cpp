@@ -9,9 +9,11 @@ namespace {
 
 Tdmr *g_instancia = nullptr;
 
-TableDef monta(const char *nome, std::initializer_list<FieldDef> colunas)
+TableDef monta(const char *nome, std::initializer_list<FieldDef> colunas,
+               QList<IndexDef> indices = {})
 {
     TableDef t;
+    t.indexes = std::move(indices);
     t.name = QString::fromLatin1(nome);
     t.key = QString::fromLatin1(surrogateKey);
     t.fields.append({t.key, FieldType::AutoInc, 0});
@@ -49,8 +51,10 @@ const QList<TableDef> &tabelas()
         monta("totalformas", {c("forma", T::Text, 20), c("valor", T::Float)}),
         monta("totaloperacoes",
               {c("status", T::Integer), c("descricao", T::Text, 40), c("valor", T::Float)}),
+        // The city lookup searches the online list by name, as it does the table.
         monta("cidadesonline",
-              {c("codigo", T::Integer), c("cidade", T::Text, 60), c("uf", T::Text, 2)}),
+              {c("codigo", T::Integer), c("cidade", T::Text, 60), c("uf", T::Text, 2)},
+              {{QStringLiteral("cidade"), {QStringLiteral("cidade")}}}),
     };
     return defs;
 }

@@ -2,6 +2,8 @@
 # Each test program finds them through the environment variables exported here; nothing listens
 # on any address but 127.0.0.1, and everything stops with the test run.
 
+source "$(dirname "${BASH_SOURCE[0]}")/test-cups.sh"
+
 porta_livre() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
 }
@@ -34,9 +36,11 @@ inicia_servidores() {
   mkdir -p "$pasta"
   export TESOREL_SERVIDORES="$pasta"
   inicia_postgres "$pasta"
+  inicia_cups "$pasta"
 }
 
 para_servidores() {
+  para_cups
   if [[ -n "${PG_PARAR:-}" ]]; then
     "${PG_PARAR[@]}" >/dev/null 2>&1 || true
   fi

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/store/schema.h"
+
 #include <QList>
 #include <QStringView>
-
-#include "platform/store/schema.h"
 
 // Every table of the suite as this program uses it, described once: the setup tool creates them
 // from here and the datasets read their columns, keys and index names from here.

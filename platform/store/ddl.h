@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/store/schema.h"
+
 #include <QList>
 #include <QStringList>
-
-#include "platform/store/schema.h"
 
 // The SQL that creates the tables of a description, for either engine, so that both order texts
 // byte by byte (values.h gives the stored form of dates, times and booleans). Only the setup tool

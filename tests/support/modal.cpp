@@ -1,6 +1,7 @@
 #include "tests/support/modal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
@@ -50,12 +51,35 @@ DialogoVisto registra(QWidget *w)
     return d;
 }
 
+void verifica();
+
+// A fresh single-shot timer each time: a repeating timer would not fire again while an answer
+// runs inside it, and answers often open nested modal windows (a message over a prompt).
+void agenda() { QTimer::singleShot(5, qApp, &verifica); }
+
 void verifica()
 {
+    agenda();
     auto &e = estado();
     QWidget *m = QApplication::activeModalWidget();
-    if (m == nullptr || !m->isVisible() || jaRespondida(m)) {
+    if (m == nullptr || !m->isVisible()) {
         e.esperando.clear();
+        return;
+    }
+    if (jaRespondida(m)) {
+        // Answered, yet still open: the answer did not close it. Fail rather than hang.
+        if (e.esperando != m) {
+            e.esperando = m;
+            e.desde.start();
+        } else if (e.desde.elapsed() > 5000) {
+            ADD_FAILURE() << "modal window " << m->metaObject()->className()
+                          << " still open 5 s after its answer";
+            e.esperando.clear();
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->reject();
+            else
+                m->close();
+        }
         return;
     }
     if (!e.fila.isEmpty()) {
@@ -85,18 +109,17 @@ QWidget *alvo(QWidget *janela)
     QWidget *f = QApplication::focusWidget();
     if (f != nullptr && (f == janela || janela->isAncestorOf(f)))
         return f;
+    // The window may not be active (the offscreen platform activates nothing): its own focus child
+    // is where the keyboard would go.
+    f = janela->focusWidget();
+    if (f != nullptr && (f == janela || janela->isAncestorOf(f)))
+        return f;
     return janela;
 }
 
 } // namespace
 
-void instalaRespondedor()
-{
-    auto *t = new QTimer(qApp);
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, &verifica);
-    t->start();
-}
+void instalaRespondedor() { agenda(); }
 
 void responde(std::function<void(QWidget *)> acao)
 {

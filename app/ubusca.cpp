@@ -1,0 +1,116 @@
+#include "app/ubusca.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/store/tabela.h"
+#include "platform/ui/grade.h"
+
+using tesorel::store::ColunaGrade;
+using tesorel::store::Tabela;
+
+Tjanelabusca::Tjanelabusca(const QString &titulo, const QString &cabecalho,
+                           const QString &rotuloBusca, QWidget *parent)
+    : QDialog(parent), edtbusca(nullptr)
+{
+    setWindowTitle(titulo);
+    setModal(true);
+    resize(720, 480);
+
+    lbcabecalho = new QLabel(cabecalho, this);
+    QFont f = lbcabecalho->font();
+    f.setPointSize(f.pointSize() + 5);
+    f.setBold(true);
+    lbcabecalho->setFont(f);
+
+    dbgrid = new tesorel::ui::Grade(this);
+    dbgrid->setObjectName(QStringLiteral("dbgrid"));
+    connect(dbgrid, &tesorel::ui::Grade::ativada, this, &Tjanelabusca::escolhe);
+    connect(dbgrid, &tesorel::ui::Grade::tecla, this, [this](QKeyEvent *e, bool *tratada) {
+        if (e->key() == Qt::Key_Escape) {
+            volta();
+            *tratada = true;
+        } else {
+            *tratada = teclaDaBusca(e);
+        }
+    });
+
+    btok = new QPushButton(QStringLiteral("ENTER - Ok"), this);
+    btok->setObjectName(QStringLiteral("btok"));
+    btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
+    btvolta->setObjectName(QStringLiteral("btvolta"));
+    for (QPushButton *b : {btok, btvolta}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setMinimumHeight(34);
+    }
+    connect(btok, &QPushButton::clicked, this, &Tjanelabusca::escolhe);
+    connect(btvolta, &QPushButton::clicked, this, &Tjanelabusca::volta);
+
+    auto *l = new QVBoxLayout(this);
+    l->addWidget(lbcabecalho);
+    if (!rotuloBusca.isEmpty()) {
+        auto *linha = new QHBoxLayout;
+        linha->addWidget(new QLabel(rotuloBusca, this));
+        edtbusca = new QLineEdit(this);
+        edtbusca->setObjectName(QStringLiteral("edtbusca"));
+        edtbusca->setReadOnly(true);
+        edtbusca->setFocusPolicy(Qt::NoFocus);
+        linha->addWidget(edtbusca, 1);
+        l->addLayout(linha);
+    }
+    l->addWidget(dbgrid, 1);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btok);
+    botoes->addWidget(btvolta);
+    l->addLayout(botoes);
+}
+
+QList<ColunaGrade> Tjanelabusca::todosOsCampos(Tabela *t)
+{
+    QList<ColunaGrade> r;
+    for (const QString &campo : t->fieldNames())
+        r.append({campo, campo, 0});
+    return r;
+}
+
+void Tjanelabusca::mostraTabela(Tabela *t, QList<ColunaGrade> colunas)
+{
+    dbgrid->setDataset(t, std::move(colunas));
+    dbgrid->setFocus();
+}
+
+void Tjanelabusca::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_aberta) {
+        m_aberta = true;
+        abre();
+    }
+}
+
+void Tjanelabusca::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        volta();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        escolhe();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Tjanelabusca::escolhe() { accept(); }
+
+void Tjanelabusca::volta()
+{
+    cancela();
+    reject();
+}

@@ -1,0 +1,90 @@
+#include "platform/ui/grade.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "platform/ui/look.h"
+
+namespace tesorel::ui {
+
+using tesorel::store::ColunaGrade;
+using tesorel::store::Dataset;
+using tesorel::store::ModeloGrade;
+
+Grade::Grade(QWidget *parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false); // order and filter belong to the dataset, never to a proxy
+    setAlternatingRowColors(true);
+    setTabKeyNavigation(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(true);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { Q_EMIT ativada(); });
+    markFocusColours(this);
+}
+
+void Grade::setDataset(Dataset *dataset, QList<ColunaGrade> columns)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = dataset;
+    auto *antigo = m_modelo;
+    m_modelo = new ModeloGrade(dataset, std::move(columns), this);
+    setModel(m_modelo);
+    delete antigo;
+    for (int i = 0; i < m_modelo->columns().size(); ++i)
+        if (m_modelo->columns().at(i).width > 0)
+            setColumnWidth(i, m_modelo->columns().at(i).width);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &c) { linhaDaGrade(c); });
+    connect(dataset, &Dataset::currentChanged, this, &Grade::linhaDaTabela);
+    connect(m_modelo, &QAbstractItemModel::modelReset, this,
+            [this] { linhaDaTabela(m_ds ? m_ds->recNo() - 1 : -1); });
+    linhaDaTabela(dataset->recNo() - 1);
+}
+
+void Grade::linhaDaTabela(int row)
+{
+    if (m_sincronizando || m_modelo == nullptr)
+        return;
+    m_sincronizando = true;
+    if (row < 0 || row >= m_modelo->rowCount()) {
+        selectionModel()->clearSelection();
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    } else {
+        const QModelIndex i = m_modelo->index(row, std::max(0, currentIndex().column()));
+        selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+        scrollTo(i);
+    }
+    m_sincronizando = false;
+}
+
+void Grade::linhaDaGrade(const QModelIndex &current)
+{
+    if (m_sincronizando || !m_ds || !current.isValid())
+        return;
+    m_sincronizando = true;
+    if (m_ds->recNo() != current.row() + 1)
+        m_ds->setRecNo(current.row() + 1);
+    m_sincronizando = false;
+}
+
+void Grade::keyPressEvent(QKeyEvent *event)
+{
+    bool tratada = false;
+    Q_EMIT tecla(event, &tratada);
+    if (tratada)
+        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Q_EMIT ativada();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+} // namespace tesorel::ui

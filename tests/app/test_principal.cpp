@@ -1,0 +1,181 @@
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "app/uprinc.h"
+#include "app/usessao.h"
+#include "common/ufuncoes.h"
+#include "tests/support/ambiente.h"
+#include "tests/support/modal.h"
+
+namespace {
+
+// The module windows a test plugs into the menu: each records that it opened and closes at once.
+class JanelaDeModulo : public QDialog {
+public:
+    explicit JanelaDeModulo(QWidget *pai, QStringList *abertas, const QString &nome)
+        : QDialog(pai)
+    {
+        abertas->append(nome);
+        QTimer::singleShot(0, this, &QDialog::accept);
+    }
+};
+
+class Principal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        teste::limpaDialogos();
+        sessao() = Tsessao();
+        amb = std::make_unique<teste::Ambiente>(tesorel::store::Engine::SQLite);
+        amb->executa(QStringLiteral("insert into sistema (fantasia,movimento) values ('LOJA',0)"));
+        amb->executa(QStringLiteral("insert into funcion (codigo,nome,codenome,senha) values "
+                                    "(1,'ADMINISTRADOR','ADMIN','SEGREDO'),(2,'CAIXA','CAIXA','1234')"));
+        amb->executa(QStringLiteral("insert into acessos (codigo,acesso) values (1,1),(2,1),(1,150),(1,250)"));
+        abertas.clear();
+        for (auto [m, nome] : {std::pair{Tfrmprinc::Receber, "cr"}, std::pair{Tfrmprinc::Pagar, "cp"},
+                               std::pair{Tfrmprinc::Promocao, "promocao"}})
+            Tfrmprinc::registramodulo(m, [this, n = QString::fromLatin1(nome)](QWidget *p) {
+                return new JanelaDeModulo(p, &abertas, n);
+            });
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(teste::respostasPendentes(), 0);
+        for (auto m : {Tfrmprinc::Receber, Tfrmprinc::Pagar, Tfrmprinc::Promocao})
+            Tfrmprinc::registramodulo(m, nullptr);
+    }
+
+    void senhasDesligadas(bool desligadas)
+    {
+        amb->local().exec(QStringLiteral("INSERT INTO configs (programa, senha) VALUES ('FINANCEIRO', ?)"),
+                          {desligadas ? 0 : 1});
+    }
+
+    // Shows the main window and lets its start-up run.
+    void inicia(Tfrmprinc &f)
+    {
+        f.show();
+        QTest::qWait(50);
+        for (int i = 0; i < 100 && teste::respostasPendentes() > 0; ++i)
+            QTest::qWait(20);
+    }
+
+    std::unique_ptr<teste::Ambiente> amb;
+    QStringList abertas;
+};
+
+} // namespace
+
+TEST_F(Principal, LocalStoreStartsWithoutAnyFileServerAndSignsIn)
+{
+    amb->cria();
+    teste::responde([](QWidget *w) {
+        teste::digita(w, QStringLiteral("caixa"));
+        teste::enviaTecla(w, Qt::Key_Return);
+        teste::digita(w, QStringLiteral("1234"));
+        teste::enviaTecla(w, Qt::Key_Return);
+    });
+    Tfrmprinc f;
+    inicia(f);
+    ASSERT_FALSE(f.encerrado());
+    EXPECT_EQ(teste::dialogosVistos().size(), 1);
+    EXPECT_EQ(teste::dialogosVistos().first().titulo, QStringLiteral("Segurança"));
+    EXPECT_EQ(sessao().quementrou, 2);
+    EXPECT_EQ(sessao().nomequementrou, QStringLiteral("CAIXA"));
+    EXPECT_EQ(sessao().quemfez, 2);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tesorel v. ") + versaoprograma());
+    f.close();
+}
+
+TEST_F(Principal, AMissingDataFolderEndsTheProgram)
+{
+    amb->cria();
+    QDir(amb->dados()).rename(QStringLiteral("dados.sqlite"), QStringLiteral("x"));
+    QDir(amb->dados()).removeRecursively();
+    teste::respondeTeclas({Qt::Key_Return});
+    Tfrmprinc f;
+    inicia(f);
+    EXPECT_TRUE(f.encerrado());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("A pasta de dados não existe no servidor !")});
+}
+
+TEST_F(Principal, PasswordsOffSignInAsAutomaticoAndGrantEveryCheck)
+{
+    senhasDesligadas(true);
+    amb->cria();
+    Tfrmprinc f;
+    inicia(f);
+    ASSERT_FALSE(f.encerrado());
+    EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+    EXPECT_EQ(sessao().quementrou, 1);
+    EXPECT_EQ(sessao().nomequementrou, QStringLiteral("AUTOMATICO"));
+    teste::enviaTecla(&f, Qt::Key_F5);
+    EXPECT_EQ(abertas, QStringList{QStringLiteral("cp")});
+    f.close();
+}
+
+TEST_F(Principal, RefusedSignInEndsTheProgram)
+{
+    amb->cria();
+    teste::respondeTeclas({Qt::Key_Escape}); // the password window
+    teste::respondeTeclas({Qt::Key_Return}); // the message
+    Tfrmprinc f;
+    inicia(f);
+    EXPECT_TRUE(f.encerrado());
+    EXPECT_EQ(teste::mensagensVistas().value(1),
+              QStringLiteral("Usuário não autorizado a realizar a operação !"));
+}
+
+TEST_F(Principal, MenuKeysCheckAccessAndOtherKeysDoNothing)
+{
+    senhasDesligadas(false);
+    amb->cria();
+    teste::responde([](QWidget *w) {
+        teste::digita(w, QStringLiteral("CAIXA"));
+        teste::enviaTecla(w, Qt::Key_Return);
+        teste::digita(w, QStringLiteral("1234"));
+        teste::enviaTecla(w, Qt::Key_Return);
+    });
+    Tfrmprinc f;
+    inicia(f);
+    ASSERT_FALSE(f.encerrado());
+    teste::limpaDialogos();
+
+    // F4, F10 and letters do nothing; F6 has no window yet and does nothing either.
+    for (int k : {int(Qt::Key_F4), int(Qt::Key_F10), int(Qt::Key_A), int(Qt::Key_F6)})
+        teste::enviaTecla(&f, k);
+    EXPECT_TRUE(abertas.isEmpty());
+    EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+
+    // F8 opens without a check.
+    teste::enviaTecla(&f, Qt::Key_F8);
+    EXPECT_EQ(abertas, QStringList{QStringLiteral("promocao")});
+
+    // F3: the cashier lacks 150; a wrong password is refused with the double "!!".
+    teste::respondeTexto(QStringLiteral("ADMIN"), {Qt::Key_Escape});
+    teste::respondeTeclas({Qt::Key_Return});
+    teste::enviaTecla(&f, Qt::Key_F3);
+    EXPECT_EQ(abertas.size(), 1);
+    EXPECT_EQ(teste::mensagensVistas().value(1),
+              QStringLiteral("Usuário não autorizado a realizar a operação !!"));
+
+    // The administrator authorises it: the module opens and records him.
+    teste::responde([](QWidget *w) {
+        teste::digita(w, QStringLiteral("ADMIN"));
+        teste::enviaTecla(w, Qt::Key_Return);
+        teste::digita(w, QStringLiteral("SEGREDO"));
+        teste::enviaTecla(w, Qt::Key_Return);
+    });
+    teste::enviaTecla(&f, Qt::Key_F3);
+    EXPECT_EQ(abertas.last(), QStringLiteral("cr"));
+    EXPECT_EQ(sessao().quemfez, 1);
+    EXPECT_EQ(sessao().quementrou, 2);
+    EXPECT_FALSE(dm().tblcr->isActive());
+    f.close();
+}

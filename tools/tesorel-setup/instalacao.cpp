@@ -1,0 +1,378 @@
+#include "tools/tesorel-setup/instalacao.h"
+
+#include "common/relogio.h"
+#include "data/schema/esquema.h"
+#include "platform/store/ddl.h"
+#include "platform/store/textsearch.h"
+#include "tools/tesorel-setup/cadastros.h"
+#include "tools/tesorel-setup/demo.h"
+#include "tools/tesorel-setup/gravador.h"
+#include "tools/tesorel-setup/municipios.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
+
+using namespace tesorel::store;
+
+namespace {
+
+QString L(const char *t)
+{
+    return QString::fromLatin1(t);
+}
+
+QStringList nomesDasTabelas(const QList<TableDef> &tabelas)
+{
+    QStringList r;
+    for (const TableDef &t : tabelas)
+        r << t.name;
+    return r;
+}
+
+QStringList tabelasExistentes(Database &db)
+{
+    const QString sql = db.engine() == Engine::SQLite
+                            ? L("SELECT name FROM sqlite_master WHERE type = 'table'")
+                            : L("SELECT table_name FROM information_schema.tables "
+                                "WHERE table_schema = current_schema()");
+    QSqlQuery q = db.exec(sql);
+    QStringList r;
+    while (q.next())
+        r << q.value(0).toString().toLower();
+    return r;
+}
+
+// The tables of `nossas` that the database already holds.
+QStringList jaExistem(Database &db, const QList<TableDef> &nossas)
+{
+    const QStringList existentes = tabelasExistentes(db);
+    QStringList r;
+    for (const TableDef &t : nossas)
+        if (existentes.contains(t.name))
+            r << t.name;
+    return r;
+}
+
+// All or nothing: on PostgreSQL a view of another program over one of the tables stops the drop
+// (no CASCADE takes the other program's objects along) and nothing is dropped.
+void apaga(Database &db, const QStringList &tabelas)
+{
+    Transacao t(db);
+    for (const QString &tabela : tabelas)
+        db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(tabela));
+    t.confirma();
+}
+
+// One database file or server database, remembering what this run created in it.
+struct Banco {
+    Database db;
+    QString arquivo; // SQLite
+    bool arquivoNovo = false;
+    QStringList criadas;
+
+    void abreSqlite(const QString &caminho)
+    {
+        arquivo = caminho;
+        arquivoNovo = !QFileInfo::exists(caminho);
+        ConnectionSettings s;
+        s.engine = Engine::SQLite;
+        s.sqliteFile = caminho;
+        s.mustExist = false;
+        db.open(s);
+    }
+
+    void cria(const TableDef &t, bool comIndices)
+    {
+        db.exec(createTableStatement(t, db.engine()));
+        criadas << t.name;
+        if (comIndices)
+            for (const QString &sql : createIndexStatements(t, db.engine()))
+                db.exec(sql);
+    }
+
+    // After a failure: what this run made goes away, and a file it created is removed.
+    void desfaz()
+    {
+        try {
+            while (db.transactionDepth() > 0)
+                db.rollback();
+            if (db.isOpen())
+                apaga(db, criadas);
+        } catch (const std::exception &) {
+            // Nothing more can be done over a broken connection; the message already went out.
+        }
+        db.close();
+        if (arquivoNovo && !arquivo.isEmpty())
+            QFile::remove(arquivo);
+    }
+};
+
+QString descricaoPg(const ConnectionSettings &s)
+{
+    return QStringLiteral("PostgreSQL, banco %1 em %2:%3 (usuário %4)")
+        .arg(s.database, s.host)
+        .arg(s.port)
+        .arg(s.user);
+}
+
+void gravaCidades(Database &db, const QList<Municipio> &municipios)
+{
+    Gravador g(db, *esquema::tabela(u"cidades"),
+               {L("id"), L("codigouf"), L("uf"), L("codigo"), L("cidade")});
+    int codigo = 0;
+    for (const Municipio &m : municipios)
+        g.linha({m.id, m.codigouf, m.uf, ++codigo, m.cidade});
+    g.concluir();
+}
+
+void gravaEstacao(Database &db, const Opcoes &o, const QString &pasta)
+{
+    // Remote mode without a documents folder keeps an empty text, not a null.
+    const QString pastaDados = pasta.isEmpty() ? QStringLiteral("") : pasta;
+    {
+        Gravador g(db, *esquema::tabela(u"path"),
+                   {L("dados"), L("local"), L("preview"), L("ipserver"), L("hostserver"),
+                    L("banco"), L("portabanco"), L("user"), L("pw"), L("TA_Impressora_modelo"),
+                    L("CAMERA_qualidade")});
+        if (o.servidor)
+            // The password never goes into the table: an empty one lets libpq take it from
+            // ~/.pgpass or PGPASSWORD.
+            g.linha({pastaDados, false, true, o.pg.host, o.pg.host, o.pg.database,
+                     QString::number(o.pg.port), o.pg.user, QStringLiteral(""), 1, 30});
+        else
+            g.linha({pastaDados, true, true, QVariant(), QVariant(), QVariant(), QVariant(),
+                     QVariant(), QStringLiteral(""), 1, 30});
+        g.concluir();
+    }
+    {
+        Gravador g(db, *esquema::tabela(u"configs"), {L("programa"), L("senha"), L("nome")});
+        g.linha({L("FINANCEIRO"), true, L("Financeiro")});
+        g.concluir();
+    }
+    // Printer models and their ESC/POS commands as decimal byte lists ("27#64" is ESC @).
+    struct Modelo {
+        const char *descricao;
+        int largura, comprimido, avanco;
+        const char *inicializar, *negritoOn, *negritoOff, *expandidoOn, *expandidoOff,
+            *comprimidoOn, *comprimidoOff, *guilhotina, *gaveta, *beep;
+    };
+    const Modelo modelos[] = {
+        {"EPSON TM-T20 80MM", 48, 64, 5, "27#64", "27#69#1", "27#69#0", "27#33#32", "27#33#0",
+         "27#77#1", "27#77#0", "29#86#66#0", "27#112#0#50#250", ""},
+        {"BEMATECH MP-4200 TH", 48, 64, 6, "27#64", "27#69", "27#70", "27#87#1", "27#87#0", "15",
+         "18", "27#109", "27#118#140", "7"},
+        {"ELGIN I9 80MM", 48, 64, 5, "27#64", "27#69#1", "27#69#0", "29#33#16", "29#33#0",
+         "27#77#1", "27#77#0", "29#86#66#0", "27#112#0#25#250", "27#40#65#5#0#97#100#1#50"},
+        {"DARUMA DR800", 48, 57, 5, "27#64", "27#69", "27#70", "27#87#1", "27#87#0", "15", "18",
+         "27#109", "27#112", "7"},
+        {"GENERICA ESC/POS 58MM", 32, 42, 4, "27#64", "27#69#1", "27#69#0", "27#33#32", "27#33#0",
+         "27#77#1", "27#77#0", "29#86#66#0", "27#112#0#50#250", ""},
+    };
+    Gravador g(db, *esquema::tabela(u"iescpos"),
+               {L("codigo"), L("descricao"), L("gaveta"), L("guilhotina"), L("avanco"), L("beep"),
+                L("ativa_negrito"), L("desativa_negrito"), L("ativa_comprimido"),
+                L("desativa_comprimido"), L("ativa_expandido"), L("desativa_expandido"),
+                L("largura"), L("inicializar"), L("largura_comprimido")});
+    int codigo = 0;
+    auto t = [](const char *c) { return *c ? QVariant(QString::fromLatin1(c)) : QVariant(); };
+    for (const Modelo &m : modelos)
+        g.linha({++codigo, L(m.descricao), t(m.gaveta), t(m.guilhotina), m.avanco, t(m.beep),
+                 t(m.negritoOn), t(m.negritoOff), t(m.comprimidoOn), t(m.comprimidoOff),
+                 t(m.expandidoOn), t(m.expandidoOff), m.largura, t(m.inicializar), m.comprimido});
+    g.concluir();
+}
+
+QString segundos(qint64 ms)
+{
+    return QString::number(double(ms) / 1000.0, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+} // namespace
+
+void instala(const Opcoes &o, QTextStream &saida)
+{
+    QElapsedTimer relogioTotal;
+    relogioTotal.start();
+
+    const QString pastaTrabalho = QDir(o.pastaTrabalho).absolutePath();
+    if (!QDir().mkpath(pastaTrabalho))
+        throw Terro(L("Não foi possível criar a pasta de trabalho ") + pastaTrabalho);
+    QString pastaDados;
+    if (!o.pastaDados.isEmpty()) {
+        pastaDados = QDir(o.pastaDados).absolutePath();
+        for (const char *sub : {"", "documentos", "imagens"})
+            if (!QDir().mkpath(QDir(pastaDados).filePath(L(sub))))
+                throw Terro(L("Não foi possível criar a pasta ") +
+                            QDir(pastaDados).filePath(L(sub)));
+    }
+
+    // Read before anything is written: a bad list must not leave a half-made database.
+    const QList<Municipio> municipios = leMunicipios(o.municipios);
+
+    Banco dados;
+    Banco estacao;
+    try {
+        if (o.servidor) {
+            dados.db.open(o.pg);
+            const QString codificacao =
+                dados.db
+                    .scalar(L("SELECT pg_encoding_to_char(encoding) FROM pg_database "
+                              "WHERE datname = current_database()"))
+                    .toString();
+            if (codificacao != QLatin1String("UTF8"))
+                throw Terro(QStringLiteral("O banco %1 usa a codificação %2; o Tesorel precisa de "
+                                           "um banco em UTF8 (CREATE DATABASE ... ENCODING "
+                                           "'UTF8' TEMPLATE template0)")
+                                .arg(o.pg.database, codificacao));
+        } else {
+            dados.abreSqlite(QDir(pastaDados).filePath(L("dados.sqlite")));
+        }
+        estacao.abreSqlite(QDir(pastaTrabalho).filePath(L("estacao.sqlite")));
+
+        const QStringList existentes = jaExistem(dados.db, esquema::compartilhadas());
+        const QStringList existentesEstacao = jaExistem(estacao.db, esquema::locais());
+        if (!existentes.isEmpty() || !existentesEstacao.isEmpty()) {
+            if (!o.recria) {
+                QStringList onde;
+                if (!existentes.isEmpty())
+                    onde << QStringLiteral("o banco de dados (%1)")
+                                .arg(QStringList(existentes.mid(0, 5)).join(L(", ")) +
+                                     (existentes.size() > 5 ? L(", ...") : QString()));
+                if (!existentesEstacao.isEmpty())
+                    onde << QStringLiteral("a estação (%1)").arg(existentesEstacao.join(L(", ")));
+                throw Terro(QStringLiteral("Já existem tabelas do Tesorel em %1. Nada foi "
+                                           "alterado. Para apagá-las, com todos os dados, e "
+                                           "criá-las de novo, use --recria.")
+                                .arg(onde.join(L(" e "))));
+            }
+            apaga(dados.db, existentes);
+            apaga(estacao.db, existentesEstacao);
+            saida << QStringLiteral("Tabelas existentes apagadas (--recria): %1 no banco, %2 na "
+                                    "estação.\n")
+                         .arg(existentes.size())
+                         .arg(existentesEstacao.size());
+            saida.flush();
+        }
+
+        // Tables first, indexes after the rows: loading into bare tables is several times faster.
+        if (dados.db.engine() == Engine::PostgreSQL)
+            for (const QString &sql : postgresFunctions())
+                dados.db.exec(sql);
+        for (const TableDef &t : esquema::compartilhadas())
+            dados.cria(t, false);
+        for (const TableDef &t : esquema::locais())
+            estacao.cria(t, true);
+
+        gravaCidades(dados.db, municipios);
+
+        const Empresa empresa = empresaPadrao();
+        QList<Usuario> usuarios;
+        QList<Conta> contas = contasPadrao();
+        QList<Centro> centros = centrosPadrao();
+        Contadores contadores;
+        QList<QPair<QString, qint64>> linhasDemo;
+        qint64 msDemo = 0;
+        if (o.demo > 0) {
+            QElapsedTimer relogioDemo;
+            relogioDemo.start();
+            saida << QStringLiteral("Gerando dados de demonstração (%1 clientes e "
+                                    "fornecedores)...\n")
+                         .arg(o.demo);
+            saida.flush();
+            Demo demo(dados.db, municipios, o.demo, hoje(), empresa);
+            demo.grava([&](const QString &tabela, qint64 linhas) {
+                linhasDemo << qMakePair(tabela, linhas);
+                saida << QStringLiteral("  %1: %2 linhas (%3 s)\n")
+                             .arg(tabela)
+                             .arg(linhas)
+                             .arg(segundos(relogioDemo.elapsed()));
+                saida.flush();
+            });
+            usuarios = demo.usuarios();
+            contas = demo.contas();
+            centros = demo.centros();
+            contadores = demo.contadores();
+            msDemo = relogioDemo.elapsed();
+        } else {
+            Usuario admin;
+            admin.codigo = 1;
+            admin.nome = L("ADMINISTRADOR");
+            admin.codenome = L("ADMIN");
+            admin.senha = senhaSorteada();
+            admin.acessos = codigosAcesso();
+            admin.cc = 4;
+            usuarios << admin;
+        }
+        gravaAcessos(dados.db);
+        gravaUsuarios(dados.db, usuarios, empresa.filial);
+        gravaContas(dados.db, contas);
+        gravaCentros(dados.db, centros);
+        gravaFormas(dados.db);
+        gravaSistema(dados.db, empresa, contadores);
+        {
+            Gravador g(dados.db, *esquema::tabela(u"tesorel_versao"), {L("versao")});
+            g.linha({esquema::versao});
+            g.concluir();
+        }
+
+        QElapsedTimer relogioIndices;
+        relogioIndices.start();
+        for (const TableDef &t : esquema::compartilhadas()) {
+            for (const QString &sql : createIndexStatements(t, dados.db.engine()))
+                dados.db.exec(sql);
+            for (const QString &sql : syncKeyStatements(t, dados.db.engine()))
+                dados.db.exec(sql);
+        }
+        dados.db.exec(L("ANALYZE"));
+        const qint64 msIndices = relogioIndices.elapsed();
+
+        gravaEstacao(estacao.db, o, pastaDados);
+
+        // --- What was made ---
+        saida << QStringLiteral("\nInstalação concluída em %1 s.\n")
+                     .arg(segundos(relogioTotal.elapsed()));
+        if (o.servidor)
+            saida << QStringLiteral("  Banco de dados: %1\n").arg(descricaoPg(o.pg));
+        else
+            saida << QStringLiteral("  Banco de dados: SQLite %1\n").arg(dados.arquivo);
+        saida << QStringLiteral("    %1 tabelas e seus índices (esquema versão %2)\n")
+                     .arg(esquema::compartilhadas().size())
+                     .arg(esquema::versao);
+        if (!pastaDados.isEmpty())
+            saida << QStringLiteral("  Pasta de dados: %1 (com \"documentos\" e \"imagens\")\n")
+                         .arg(pastaDados);
+        saida << QStringLiteral("  Estação: %1 (%2)\n")
+                     .arg(estacao.arquivo, nomesDasTabelas(esquema::locais()).join(L(", ")));
+        saida << QStringLiteral("  Municípios: %1\n").arg(municipios.size());
+        saida << QStringLiteral("  Empresa: %1 - CNPJ %2\n").arg(empresa.razao, empresa.cnpj);
+        if (o.demo > 0) {
+            qint64 total = 0;
+            for (const auto &l : linhasDemo)
+                total += l.second;
+            saida << QStringLiteral("  Dados de demonstração: %1 linhas em %2 tabelas, %3 s "
+                                    "(índices e estatísticas: %4 s)\n")
+                         .arg(total)
+                         .arg(linhasDemo.size())
+                         .arg(segundos(msDemo), segundos(msIndices));
+        }
+        saida << QStringLiteral("Usuários:\n");
+        for (const Usuario &u : usuarios)
+            if (!u.codenome.isEmpty())
+                saida << QStringLiteral("  %1 %2: usuário %3, senha %4\n")
+                             .arg(u.codigo)
+                             .arg(u.nome, u.codenome, u.senha);
+        if (o.demo == 0)
+            saida << QStringLiteral("A senha do administrador foi sorteada agora e não será "
+                                    "mostrada de novo: anote-a.\n");
+        else
+            saida << QStringLiteral("Atenção: as senhas de demonstração são conhecidas; não use "
+                                    "este banco com dados reais.\n");
+        saida.flush();
+    } catch (...) {
+        dados.desfaz();
+        estacao.desfaz();
+        throw;
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/store/database.h"
+
+#include <QString>
+#include <optional>
+
+// What the command line asks for.
+struct Opcoes {
+    bool ajuda = false;
+    QString pastaTrabalho; // --workdir
+    QString pastaDados;    // --dados (local mode; with --pg, the documents folder kept in "path")
+    bool servidor = false; // --pg given
+    tesorel::store::ConnectionSettings pg;
+    QString municipios;  // --municipios; empty: the list built into the program
+    int demo = 0;        // --demo [N]: number of parties; 0 = no demo data
+    bool recria = false; // --recria
+};
+
+// Throws Terro with a message for the user when the arguments make no sense.
+Opcoes leOpcoes(const QStringList &argumentos);
+
+// "host=... port=... dbname=... user=... [password=...]", values optionally in single quotes
+// (with \' and \\ inside), as libpq writes them. Throws Terro on anything else.
+tesorel::store::ConnectionSettings leConexaoPg(const QString &texto);
+
+QString textoAjuda();
+
+inline constexpr int demoPadrao = 300;
+inline constexpr int demoMinimo = 10;
