@@ -10,12 +10,6 @@
 
 using namespace tesorel::store;
 
-// Readable failures: QString as text.
-static void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
-
 namespace {
 
 QString u8(const char *s)

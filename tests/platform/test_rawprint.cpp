@@ -1,6 +1,6 @@
 #include "platform/rawprint/escpos.h"
 #include "platform/rawprint/raw_job.h"
-#include "tests/platform/escuta.h"
+#include "tests/support/escuta.h"
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>

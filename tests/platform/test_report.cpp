@@ -2,7 +2,7 @@
 #include "platform/report/output.h"
 #include "platform/report/report.h"
 #include "platform/report/standard_header.h"
-#include "tests/platform/escuta.h"
+#include "tests/support/escuta.h"
 #include "tests/support/modal.h"
 
 #include <QDir>

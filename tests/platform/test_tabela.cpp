@@ -258,7 +258,7 @@ TEST_P(TabelaTeste, LookupsCalculatedFieldsAndDisplayRules)
                   QStringLiteral("codigo"), QStringLiteral("descricao")});
     t->addCalculated(QStringLiteral("dobro"), FieldType::Float,
                      [](const Linha &l) { return l.numero(QStringLiteral("limite")) * 2; });
-    t->setDisplayRule(QStringLiteral("limite"), [](const Linha &l) {
+    t->setDisplayRule(QStringLiteral("limite"), [](const Linha &l) -> QString {
         return QStringLiteral("R$ ") + QString::number(l.numero(QStringLiteral("limite")), 'f', 2);
     });
     t->open();

@@ -1,4 +1,4 @@
-#include "tests/platform/escuta.h"
+#include "tests/support/escuta.h"
 
 #include <arpa/inet.h>
 #include <cerrno>

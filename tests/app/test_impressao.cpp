@@ -1,0 +1,108 @@
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "app/uimpressao.h"
+#include "common/ufuncoes.h"
+#include "data/uescpos.h"
+#include "tests/support/ambiente.h"
+#include "tests/support/escuta.h"
+#include "tests/support/modal.h"
+
+namespace {
+
+class Impressao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        teste::limpaDialogos();
+        amb = std::make_unique<teste::Ambiente>(tesorel::store::Engine::SQLite);
+        amb->executa(QStringLiteral(
+            "insert into sistema (fantasia,razao,endereco,nro,bairro,cidade,uf,telefone,cnpj,ie) values "
+            "('LOJA DE MATERIAIS TESOREL','TESOREL COMERCIO LTDA','RUA A','12','CENTRO','CURITIBA',"
+            "'PR','(41) 3333-0000','11.222.333/0001-81','1234567850')"));
+        amb->local().exec(QStringLiteral(
+            "INSERT INTO iescpos (codigo,descricao,inicializar,ativa_negrito,desativa_negrito,"
+            "ativa_expandido,desativa_expandido,guilhotina,gaveta,largura,avanco) VALUES "
+            "(1,'EPSON TM-T20','27#64','27#69#1','27#69#0','27#33#32','27#33#0','29#86#66#0',"
+            "'27#112#0#50#250',40,2), (2,'SEM AVANCO','','','','','','','',0,NULL)"));
+        amb->local().exec(QStringLiteral("UPDATE path SET TA_Impressora_modelo=1"));
+        amb->cria();
+    }
+    void TearDown() override { EXPECT_EQ(teste::respostasPendentes(), 0); }
+
+    static QString impressora(const teste::Escuta &e)
+    {
+        return QStringLiteral("socket://127.0.0.1:%1").arg(e.porta());
+    }
+
+    std::unique_ptr<teste::Ambiente> amb;
+};
+
+QByteArray linha(const QByteArray &b) { return b + "\r\n"; }
+QByteArray cp(const QString &s) { return s.toLatin1(); }
+
+} // namespace
+
+TEST_F(Impressao, ModelCommandsAndWidthsComeFromTheWorkstationTable)
+{
+    EXPECT_TRUE(localizaescpos(QString())); // the default model of "path"
+    EXPECT_EQ(comandoinicializar(QString()), QByteArray("\x1b@"));
+    EXPECT_EQ(comandogaveta(QStringLiteral("1")), QByteArray("\x1bp\x00\x32\xfa", 5));
+    EXPECT_EQ(larguraimpressora(QStringLiteral("1")), 40);
+    EXPECT_EQ(linhasavanco(QStringLiteral("1")), 2);
+    EXPECT_FALSE(localizaescpos(QStringLiteral("0")));
+    EXPECT_FALSE(localizaescpos(QStringLiteral("abc")));
+    EXPECT_FALSE(localizaescpos(QStringLiteral("9")));
+    EXPECT_EQ(comandogaveta(QStringLiteral("9")), QByteArray());
+    EXPECT_EQ(linhasavanco(QStringLiteral("9")), 0);
+    EXPECT_EQ(larguraimpressora(QStringLiteral("9")), 40);
+    EXPECT_EQ(larguraimpressora(QStringLiteral("2")), 40); // width not positive
+    EXPECT_THROW(linhasavanco(QStringLiteral("2")), Terro); // empty feed count
+}
+
+TEST_F(Impressao, ReceiptReachesThePrinterByteForByte)
+{
+    teste::Escuta escuta;
+    ASSERT_TRUE(escuta.ativa());
+    ASSERT_TRUE(imprimecupom({QStringLiteral("RECIBO Nº 7"), QStringLiteral("VALOR: 10,00")},
+                             impressora(escuta), QString(), true));
+    const auto recebido = escuta.recebe(10000);
+    ASSERT_TRUE(recebido.has_value());
+    const QByteArray negrito("\x1b" "E\x01"), fimNegrito("\x1b" "E\x00", 3);
+    QByteArray esperado;
+    esperado += linha("\x1b@");
+    esperado += linha(negrito + cp(centraliza(QStringLiteral("LOJA DE MATERIAIS TESOREL"), 40)) + fimNegrito);
+    esperado += linha(negrito + cp(centraliza(QStringLiteral("TESOREL COMERCIO LTDA"), 40)) + fimNegrito);
+    esperado += linha(cp(centraliza(QStringLiteral("RUA A, 12"), 40)));
+    esperado += linha(cp(centraliza(QStringLiteral("CENTRO"), 40)));
+    esperado += linha(cp(centraliza(QStringLiteral("CURITIBA PR"), 40)));
+    esperado += linha(cp(centraliza(QStringLiteral("Fone(s)(41) 3333-0000"), 40)));
+    esperado += linha("CNPJ 11.222.333/0001-81 I.E. 1234567850");
+    esperado += linha(QByteArray(40, '='));
+    esperado += linha("RECIBO N\xba 7");
+    esperado += linha("VALOR: 10,00");
+    esperado += linha(QByteArray(40, '='));
+    esperado += linha(" ");
+    esperado += linha(" ");
+    esperado += linha(QByteArray("\x1dVB\x00", 4));
+    esperado += linha(QByteArray("\x1bp\x00\x32\xfa", 5));
+    EXPECT_EQ(*recebido, esperado);
+}
+
+TEST_F(Impressao, DocumentFileGoesUnchangedAndAMissingPrinterIsSaid)
+{
+    teste::Escuta escuta;
+    amb->local().exec(QStringLiteral("UPDATE path SET porta_etiquetadora=?"), {impressora(escuta)});
+    const QByteArray bytes("\x1b@PROMISS\xd3RIA\r\n\x0c", 15);
+    QFile f(QStringLiteral("documento.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    ASSERT_TRUE(imprimeraw(QStringLiteral("documento.txt")));
+    EXPECT_EQ(escuta.recebe(10000).value_or(QByteArray()), bytes);
+
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_FALSE(imprimeterminal(QStringList{QStringLiteral("x")},
+                                 QStringLiteral("socket://127.0.0.1:%1").arg(teste::portaFechada())));
+    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("Impressora não encontrada")});
+}
