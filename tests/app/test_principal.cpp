@@ -56,6 +56,17 @@ protected:
                           {desligadas ? 0 : 1});
     }
 
+    // Answers the next password window: user, Enter, password, Enter.
+    static void entra(const QString &usuario, const QString &senha)
+    {
+        teste::responde([usuario, senha](QWidget *w) {
+            teste::digita(w, usuario);
+            teste::enviaTecla(w, Qt::Key_Return);
+            teste::digita(w, senha);
+            teste::enviaTecla(w, Qt::Key_Return);
+        });
+    }
+
     // Shows the main window and lets its start-up run.
     void inicia(Tfrmprinc &f)
     {
@@ -74,12 +85,7 @@ protected:
 TEST_F(Principal, LocalStoreStartsWithoutAnyFileServerAndSignsIn)
 {
     amb->cria();
-    teste::responde([](QWidget *w) {
-        teste::digita(w, QStringLiteral("caixa"));
-        teste::enviaTecla(w, Qt::Key_Return);
-        teste::digita(w, QStringLiteral("1234"));
-        teste::enviaTecla(w, Qt::Key_Return);
-    });
+    entra(QStringLiteral("caixa"), QStringLiteral("1234"));
     Tfrmprinc f;
     inicia(f);
     ASSERT_FALSE(f.encerrado());
@@ -136,12 +142,7 @@ TEST_F(Principal, MenuKeysCheckAccessAndOtherKeysDoNothing)
 {
     senhasDesligadas(false);
     amb->cria();
-    teste::responde([](QWidget *w) {
-        teste::digita(w, QStringLiteral("CAIXA"));
-        teste::enviaTecla(w, Qt::Key_Return);
-        teste::digita(w, QStringLiteral("1234"));
-        teste::enviaTecla(w, Qt::Key_Return);
-    });
+    entra(QStringLiteral("CAIXA"), QStringLiteral("1234"));
     Tfrmprinc f;
     inicia(f);
     ASSERT_FALSE(f.encerrado());
@@ -166,12 +167,7 @@ TEST_F(Principal, MenuKeysCheckAccessAndOtherKeysDoNothing)
               QStringLiteral("Usuário não autorizado a realizar a operação !!"));
 
     // The administrator authorises it: the module opens and records him.
-    teste::responde([](QWidget *w) {
-        teste::digita(w, QStringLiteral("ADMIN"));
-        teste::enviaTecla(w, Qt::Key_Return);
-        teste::digita(w, QStringLiteral("SEGREDO"));
-        teste::enviaTecla(w, Qt::Key_Return);
-    });
+    entra(QStringLiteral("ADMIN"), QStringLiteral("SEGREDO"));
     teste::enviaTecla(&f, Qt::Key_F3);
     EXPECT_EQ(abertas.last(), QStringLiteral("cr"));
     EXPECT_EQ(sessao().quemfez, 1);
