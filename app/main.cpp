@@ -11,7 +11,6 @@ int main(int argc, char **argv)
 {
     tesorel::ui::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tesorel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tesorel"));
     tesorel::ui::applyLook(app);
     tesorel::ui::GuardedApplication::setErrorHandler([](const QString &mensagem) {
         QApplication::beep();

@@ -1,5 +1,8 @@
 #include "app/ubusca.h"
 
+#include "platform/store/tabela.h"
+#include "platform/ui/grade.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -7,15 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/store/tabela.h"
-#include "platform/ui/grade.h"
-
 using tesorel::store::ColunaGrade;
 using tesorel::store::Tabela;
 
 Tjanelabusca::Tjanelabusca(const QString &titulo, const QString &cabecalho,
                            const QString &rotuloBusca, QWidget *parent)
-    : QDialog(parent), edtbusca(nullptr)
+    : QDialog(parent)
+    , edtbusca(nullptr)
 {
     setWindowTitle(titulo);
     setModal(true);
@@ -107,7 +108,10 @@ void Tjanelabusca::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void Tjanelabusca::escolhe() { accept(); }
+void Tjanelabusca::escolhe()
+{
+    accept();
+}
 
 void Tjanelabusca::volta()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
-
 #include "platform/store/modelo_grade.h"
+
+#include <QDialog>
 
 class QLabel;
 class QLineEdit;

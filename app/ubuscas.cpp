@@ -1,13 +1,13 @@
 #include "app/ubuscas.h"
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
-
 #include "data/udm.h"
 #include "data/udmr.h"
 #include "platform/store/database.h"
 #include "platform/ui/grade.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 using tesorel::store::literal;
 
@@ -40,13 +40,16 @@ void Tfrmbuscaforma::abre()
     mostraTabela(t, todosOsCampos(t));
 }
 
-void Tfrmbuscaforma::cancela() { filtra(dm().tblformas, QStringLiteral("descricao='!!!!!!!!!!'")); }
+void Tfrmbuscaforma::cancela()
+{
+    filtra(dm().tblformas, QStringLiteral("descricao='!!!!!!!!!!'"));
+}
 
 // --- Cost centres ------------------------------------------------------------------------------
 
 Tfrmbuscacc::Tfrmbuscacc(QWidget *parent)
-    : Tjanelabusca(QStringLiteral("Pesquisa em Centros de Custo"), QStringLiteral("Centros de Custo"),
-                   QString(), parent)
+    : Tjanelabusca(QStringLiteral("Pesquisa em Centros de Custo"),
+                   QStringLiteral("Centros de Custo"), QString(), parent)
 {
     setObjectName(QStringLiteral("frmbuscacc"));
 }
@@ -62,7 +65,10 @@ void Tfrmbuscacc::abre()
     mostraTabela(t, todosOsCampos(t));
 }
 
-void Tfrmbuscacc::cancela() { filtra(dm().tblcc, QStringLiteral("codigo=-999")); }
+void Tfrmbuscacc::cancela()
+{
+    filtra(dm().tblcc, QStringLiteral("codigo=-999"));
+}
 
 // --- Employees ---------------------------------------------------------------------------------
 
@@ -86,7 +92,10 @@ void Tfrmbuscafunc::abre()
                      {QStringLiteral("nome"), QStringLiteral("Nome"), 0}});
 }
 
-void Tfrmbuscafunc::cancela() { filtra(dm().tblfuncion, QStringLiteral("codigo<0")); }
+void Tfrmbuscafunc::cancela()
+{
+    filtra(dm().tblfuncion, QStringLiteral("codigo<0"));
+}
 
 bool Tfrmbuscafunc::teclaDaBusca(QKeyEvent *event)
 {
@@ -120,7 +129,10 @@ Tfrmbuscacidades::Tfrmbuscacidades(QWidget *parent)
     setObjectName(QStringLiteral("frmbuscacidades"));
 }
 
-Tabela *Tfrmbuscacidades::tabela() const { return online ? dmr().cdscidades : dm().tblcidades; }
+Tabela *Tfrmbuscacidades::tabela() const
+{
+    return online ? dmr().cdscidades : dm().tblcidades;
+}
 
 void Tfrmbuscacidades::abre()
 {
@@ -186,7 +198,8 @@ void Tfrmbuscacidades::procura()
     if (t->findPrefix(busca))
         return;
     if (online)
-        filtra(t, QStringLiteral("cidade like ") + literal(QString(QLatin1Char('%') + busca + QLatin1Char('%'))));
+        filtra(t, QStringLiteral("cidade like ") +
+                      literal(QString(QLatin1Char('%') + busca + QLatin1Char('%'))));
     else
         filtra(t, QStringLiteral("textsearch(") + literal(busca) + QStringLiteral(" in cidade)"));
 }

@@ -41,7 +41,7 @@ class Tfrmbuscacidades : public Tjanelabusca {
 public:
     explicit Tfrmbuscacidades(QWidget *parent = nullptr);
 
-    QString filtro; // a filter on "cidades" set by the caller, e.g. "cidade='" + name + "'"
+    QString filtro;      // a filter on "cidades" set by the caller, e.g. "cidade='" + name + "'"
     bool online = false; // the online city list of the second data module instead of the table
 
 protected:

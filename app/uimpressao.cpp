@@ -1,13 +1,13 @@
 #include "app/uimpressao.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QMessageBox>
-
 #include "data/udm.h"
 #include "data/uescpos.h"
 #include "platform/rawprint/escpos.h"
 #include "platform/rawprint/raw_job.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
 
 using namespace tesorel::rawprint;
 
@@ -46,15 +46,13 @@ bool imprimeraw(const QString &arquivo)
 
 bool imprimeterminal(const QList<QByteArray> &linhas, const QString &impressora)
 {
-    const QString nome =
-        impressora.isEmpty() ? campoDoPath("TA_Nome_Impressora_80mm") : impressora;
+    const QString nome = impressora.isEmpty() ? campoDoPath("TA_Nome_Impressora_80mm") : impressora;
     return envia(nome, terminalJobName(), terminalJob(linhas));
 }
 
 bool imprimeterminal(const QStringList &linhas, const QString &impressora)
 {
-    const QString nome =
-        impressora.isEmpty() ? campoDoPath("TA_Nome_Impressora_80mm") : impressora;
+    const QString nome = impressora.isEmpty() ? campoDoPath("TA_Nome_Impressora_80mm") : impressora;
     return envia(nome, terminalJobName(), terminalJob(linhas));
 }
 

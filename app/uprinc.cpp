@@ -1,5 +1,13 @@
 #include "app/uprinc.h"
 
+#include "app/ualerta.h"
+#include "app/usenha.h"
+#include "app/usessao.h"
+#include "common/uconfig.h"
+#include "common/ufuncoes.h"
+#include "data/udm.h"
+#include "suite/uservidorarquivos.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
@@ -11,14 +19,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <map>
-
-#include "app/ualerta.h"
-#include "app/usenha.h"
-#include "app/usessao.h"
-#include "common/ufuncoes.h"
-#include "common/uconfig.h"
-#include "data/udm.h"
-#include "suite/uservidorarquivos.h"
 
 namespace {
 
@@ -44,7 +44,10 @@ QPushButton *botaoGrande(QWidget *pai, const QString &texto, const char *nome)
 
 } // namespace
 
-void Tfrmprinc::registramodulo(Modulo m, Fabrica fabrica) { modulos()[m] = std::move(fabrica); }
+void Tfrmprinc::registramodulo(Modulo m, Fabrica fabrica)
+{
+    modulos()[m] = std::move(fabrica);
+}
 
 Tfrmprinc::Tfrmprinc(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
@@ -54,7 +57,8 @@ Tfrmprinc::Tfrmprinc(QWidget *parent)
     setWindowTitle(QStringLiteral("Tesorel"));
 
     // FormCreate: the suite's web-service host, which a shop may point elsewhere.
-    sessao().host_qel_ws = configuracao(QStringLiteral("webservice/host"), QStringLiteral("127.0.0.1"));
+    sessao().host_qel_ws =
+        configuracao(QStringLiteral("webservice/host"), QStringLiteral("127.0.0.1"));
 
     banner = new QLabel(QStringLiteral("Tesorel"), this);
     banner->setObjectName(QStringLiteral("banner"));
@@ -62,8 +66,7 @@ Tfrmprinc::Tfrmprinc(QWidget *parent)
     f.setPointSize(28);
     f.setBold(true);
     banner->setFont(f);
-    banner->setStyleSheet(
-        QStringLiteral("color: white; background: #1f4f8a; padding: 14px 22px;"));
+    banner->setStyleSheet(QStringLiteral("color: white; background: #1f4f8a; padding: 14px 22px;"));
 
     btcr = botaoGrande(this, QStringLiteral("F3 - Contas a receber"), "btcr");
     btcp = botaoGrande(this, QStringLiteral("F5 - Contas a Pagar"), "btcp");
@@ -150,8 +153,8 @@ void Tfrmprinc::FormActivate()
         if (QFileInfo::exists(frente)) {
             const QPixmap p(frente);
             if (!p.isNull())
-                imagem->setPixmap(p.scaled(imagem->minimumSize(), Qt::KeepAspectRatio,
-                                           Qt::SmoothTransformation));
+                imagem->setPixmap(
+                    p.scaled(imagem->minimumSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
 
         Tsessao &s = sessao();
@@ -257,7 +260,10 @@ void Tfrmprinc::btcaixaClick()
     abremodulo(Caixa, 1100, QStringLiteral("Usuário não autorizado a realizar a operação !!"));
 }
 
-void Tfrmprinc::btprecoClick() { abremodulo(Promocao, 0, QString()); }
+void Tfrmprinc::btprecoClick()
+{
+    abremodulo(Promocao, 0, QString());
+}
 
 void Tfrmprinc::btturnoClick()
 {

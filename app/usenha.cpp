@@ -1,16 +1,16 @@
 #include "app/usenha.h"
 
-#include <QApplication>
-#include <QGridLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include "app/ualerta.h"
 #include "app/usessao.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
 #include "platform/ui/campo.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 using tesorel::ui::Campo;
 

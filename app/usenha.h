@@ -7,7 +7,8 @@ class Campo;
 }
 class QPushButton;
 
-// "Segurança": the name and password of an employee who holds an access code. One attempt per prompt.
+// "Segurança": the name and password of an employee who holds an access code. One attempt per
+// prompt.
 class Tfrmsenha : public QDialog {
     Q_OBJECT
 public:
@@ -29,10 +30,11 @@ private:
     void verificacracha();
 };
 
-// Asks for the password of an employee holding the code (always, when `pedir`); when `pedir` is false,
-// the answer is granted and employee 1, "AUTOMATICO", is recorded.
+// Asks for the password of an employee holding the code (always, when `pedir`); when `pedir` is
+// false, the answer is granted and employee 1, "AUTOMATICO", is recorded.
 bool pedesenha(int codigo, bool pedir);
 
 // Granted at once when the signed-in employee holds the code; otherwise someone who holds it must
-// give a password (unless passwords are off). A grant makes `quem` the one records are attributed to.
+// give a password (unless passwords are off). A grant makes `quem` the one records are attributed
+// to.
 bool temacesso(int codigo);

@@ -1,8 +1,8 @@
 #include "app/usessao.h"
 
-#include <QSqlQuery>
-
 #include "data/udm.h"
+
+#include <QSqlQuery>
 
 Tsessao &sessao()
 {

@@ -335,6 +335,15 @@ private:
             NodePtr dir = leSoma();
             exigeValor(dir);
             n->filhos = {esq, dir};
+            // LIKE ... ESCAPE 'c': lets a typed "%" or "_" be searched as itself.
+            if (atual().e("escape")) {
+                avanca();
+                const Token &t = atual();
+                NodePtr esc = leSoma();
+                if (esc->tipo != Tipo::Texto || esc->texto.size() != 1)
+                    throw esperava(u8("um caractere entre aspas depois de \"escape\""), t);
+                n->filhos.push_back(esc);
+            }
             return n;
         }
         if (atual().e("in")) {
@@ -479,7 +488,7 @@ private:
     static bool palavraDaLinguagem(const Token &t)
     {
         static const char *const palavras[] = {"and", "or",   "not",  "like", "is",
-                                               "in",  "null", "true", "false"};
+                                               "in",  "null", "true", "false", "escape"};
         for (const char *p : palavras)
             if (t.e(p))
                 return true;
@@ -719,10 +728,16 @@ private:
     {
         const Sql esq = comoTexto(escreve(*n.filhos.at(0)), n, QStringLiteral("like"));
         const Sql dir = comoTexto(escreve(*n.filhos.at(1)), n, QStringLiteral("like"));
-        // PostgreSQL would take "\" as an escape; SQLite has none. No escape on either.
-        return condicao(
-            esq.sql + (n.negado ? QLatin1String(" NOT LIKE ") : QLatin1String(" LIKE ")) + dir.sql +
-            (m_motor == Engine::PostgreSQL ? QLatin1String(" ESCAPE ''") : QLatin1String()));
+        // PostgreSQL would take "\" as an escape; SQLite has none. No escape on either, unless the
+        // condition names one.
+        QString escape;
+        if (n.filhos.size() > 2)
+            escape = QStringLiteral(" ESCAPE ") + literal(n.filhos.at(2)->texto);
+        else if (m_motor == Engine::PostgreSQL)
+            escape = QStringLiteral(" ESCAPE ''");
+        return condicao(esq.sql +
+                        (n.negado ? QLatin1String(" NOT LIKE ") : QLatin1String(" LIKE ")) +
+                        dir.sql + escape);
     }
 
     // The value as text for functions of text: numbers, dates and times are cast (PostgreSQL has

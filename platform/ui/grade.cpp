@@ -1,9 +1,9 @@
 #include "platform/ui/grade.h"
 
+#include "platform/ui/look.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
-
-#include "platform/ui/look.h"
 
 namespace tesorel::ui {
 
@@ -11,7 +11,8 @@ using tesorel::store::ColunaGrade;
 using tesorel::store::Dataset;
 using tesorel::store::ModeloGrade;
 
-Grade::Grade(QWidget *parent) : QTableView(parent)
+Grade::Grade(QWidget *parent)
+    : QTableView(parent)
 {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

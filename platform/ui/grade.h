@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/store/modelo_grade.h"
+
 #include <QPointer>
 #include <QTableView>
-
-#include "platform/store/modelo_grade.h"
 
 // A read-only grid over a dataset: rows are selected whole, the selected row is the dataset's
 // current row (both ways), and the keys the window wants go to the window.

@@ -553,6 +553,10 @@ TEST_P(Condicoes, EachConditionFindsTheSameRowsOnBothEngines)
         {"descricao like 'A\\B'", {5}},
         {"descricao like 'A\\%'", {5}},
         {"descricao like '100%'", {11, 15}},
+        // with an escape character a typed "%" is itself
+        {"descricao like '100\\%' escape '\\'", {11}},
+        {"descricao like '100!%%' escape '!'", {11}},
+        {"descricao not like '1_0%' escape '!'", {1, 3, 4, 5, 10, 12, 13, 14}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.condicao);

@@ -20,6 +20,7 @@ struct Estado {
     QList<QPointer<QWidget>> respondidas;
     QList<DialogoVisto> vistos;
     QPointer<QWidget> esperando;
+    QPointer<QWidget> reativar; // the window under the modal ones being answered
     QElapsedTimer desde;
 };
 
@@ -64,6 +65,12 @@ void verifica()
     QWidget *m = QApplication::activeModalWidget();
     if (m == nullptr || !m->isVisible()) {
         e.esperando.clear();
+        // The offscreen platform gives the focus back to nobody when a modal window closes; a
+        // window manager gives it to the window below, and so does this.
+        if (!e.reativar.isNull() && QApplication::activeWindow() != e.reativar &&
+            e.reativar->isVisible())
+            QApplication::setActiveWindow(e.reativar);
+        e.reativar.clear();
         return;
     }
     if (jaRespondida(m)) {
@@ -84,10 +91,25 @@ void verifica()
     }
     if (!e.fila.isEmpty()) {
         auto acao = e.fila.dequeue();
+        if (e.reativar.isNull()) {
+            QWidget *abaixo = m->parentWidget() != nullptr ? m->parentWidget()->window() : nullptr;
+            e.reativar = abaixo;
+        }
         e.respondidas << QPointer<QWidget>(m);
         e.vistos << registra(m);
         e.esperando.clear();
+        QPointer<QWidget> respondida(m);
         acao(m);
+        // Closed by the answer: the window below takes the focus back at once, before the code
+        // that opened the modal one goes on.
+        if ((respondida.isNull() || !respondida->isVisible()) && !e.reativar.isNull() &&
+            e.reativar->isVisible()) {
+            QCoreApplication::processEvents(); // the platform's own activation changes first
+            if (!e.reativar.isNull()) {
+                QApplication::setActiveWindow(e.reativar);
+                e.reativar.clear();
+            }
+        }
         return;
     }
     // A modal window nobody answers would hang the test: fail it and close the window.
@@ -163,7 +185,17 @@ void enviaTeclas(QWidget *janela, std::initializer_list<int> teclas)
 
 void digita(QWidget *janela, const QString &texto)
 {
-    QTest::keyClicks(alvo(janela), texto);
+    for (QChar c : texto) {
+        QWidget *w = alvo(janela);
+        if (c.unicode() < 128) {
+            QTest::keyClick(w, char(c.unicode()));
+        } else {
+            // Accented letters have no key of their own: they arrive as text, as a keyboard layout
+            // would send them.
+            QTest::sendKeyEvent(QTest::Press, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
 }
 
 const QList<DialogoVisto> &dialogosVistos()

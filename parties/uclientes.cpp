@@ -1,0 +1,237 @@
+#include "parties/uclientes.h"
+
+#include "common/relogio.h"
+#include "common/ufuncoes.h"
+#include "data/udm.h"
+#include "platform/store/database.h"
+#include "suite/uservidorarquivos.h"
+#include "suite/uwebservice.h"
+
+#include <QStringList>
+
+using tesorel::store::literal;
+
+QString padraobusca(const QString &texto)
+{
+    QString p;
+    for (QChar c : texto) {
+        if (c == QLatin1Char(' '))
+            p += QStringLiteral("* ");
+        else if (c != QLatin1Char('*'))
+            p += c;
+    }
+    p = p.trimmed();
+    if (!p.endsWith(QLatin1Char('*')))
+        p += QLatin1Char('*');
+    return p;
+}
+
+QString filtrobuscacli(const QString &padrao)
+{
+    const QString valor = literal(QString(QLatin1Char('%') + padrao + QLatin1Char('%')));
+    QStringList clausulas;
+    for (const char *coluna :
+         {"nome", "fantasia", "cidade", "bairro", "contato", "referencia", "endereco"})
+        clausulas << QStringLiteral("(TEXTSEARCH(%1 IN %2))").arg(valor, QLatin1String(coluna));
+    return clausulas.join(QStringLiteral(" or "));
+}
+
+QString filtrobuscaserv(const QString &padrao)
+{
+    const QString valor = literal(padrao);
+    QStringList clausulas;
+    for (const char *coluna : {"descricao", "grupo", "subgrupo"})
+        clausulas << QStringLiteral("(TEXTSEARCH (%1 in %2))").arg(valor, QLatin1String(coluna));
+    return clausulas.join(QStringLiteral(" or "));
+}
+
+namespace {
+
+// " and coluna like 'antes + texto + depois'", with "%", "_" and "\" of the typed text escaped so
+// that they are searched as themselves (the escape clause appears only when it is needed).
+QString clausulaComo(const QString &coluna, const QString &texto, bool contem)
+{
+    QString t = texto;
+    const bool especial = t.contains(QLatin1Char('%')) || t.contains(QLatin1Char('_')) ||
+                          t.contains(QLatin1Char('\\'));
+    if (especial) {
+        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+        t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    }
+    const QString padrao =
+        contem ? QString(QLatin1Char('%') + t + QLatin1Char('%')) : QString(t + QLatin1Char('%'));
+    return QStringLiteral(" and ") + coluna + QStringLiteral(" like ") + literal(padrao) +
+           (especial ? QStringLiteral(" escape '\\'") : QString());
+}
+
+} // namespace
+
+QString condicaofiltro(const Tfiltrocli &f)
+{
+    QString r = QStringLiteral("codigo>0 ");
+    auto inclui = [&r](const QString &texto, const char *coluna, bool contem) {
+        if (!texto.isEmpty())
+            r += clausulaComo(QLatin1String(coluna), texto, contem);
+    };
+    inclui(f.nome, "nome", false);
+    inclui(f.fantasia, "fantasia", false);
+    inclui(f.contato, "contato", true);
+    inclui(f.bairro, "bairro", false);
+    inclui(f.cidade, "cidade", false);
+    inclui(f.uf, "uf", false);
+    inclui(f.email, "email", true);
+    inclui(f.profissao, "profissao", false);
+    inclui(f.fone, "fone", true);
+    if (!f.representante.isEmpty() && enumero(f.representante))
+        r += QStringLiteral(" and codigo_representante=") +
+             QString::number(f.representante.toLongLong());
+    inclui(f.obs, "upper(obs)", true);
+    inclui(f.busca,
+           "upper(nome+fantasia+contato+pagina+profissao+endereco+bairro+cidade+fone+email+cnpj+ie+"
+           "im+obs+referencia+pai+mae+conjuge+naturalidade)",
+           true);
+    if (f.clientes == 0)
+        r += QStringLiteral(" and cliente=true");
+    else if (f.clientes == 1)
+        r += QStringLiteral(" and cliente<>true");
+    if (f.fornecedores == 0)
+        r += QStringLiteral(" and fornecedor=true");
+    else if (f.fornecedores == 1)
+        r += QStringLiteral(" and fornecedor<>true");
+    return r;
+}
+
+QString idcliente(qint64 codigo, qint64 filial)
+{
+    const QString base = QStringLiteral("54") + zeros(filial, 2) + zeros(codigo, 8);
+    return base + digitoean13(base);
+}
+
+QString comandosalvacli(const Tdadoscli &d, bool novo, qint64 codigo, const QDate &cadastro,
+                        const QDate &nascimento)
+{
+    auto data = [](const QDate &x) { return literal(x.toString(QStringLiteral("yyyy-MM-dd"))); };
+    auto booleano = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    double limite = 0;
+    try {
+        limite = valordotexto(d.limite);
+    } catch (const Terro &) {
+        limite = 0; // the box takes only digits and a comma; anything else reads as no limit
+    }
+    const QString servico = d.servico_codigo.trimmed().isEmpty()
+                                ? QStringLiteral("null")
+                                : QString::number(d.servico_codigo.trimmed().toLongLong());
+    const QString representante =
+        d.codigo_representante.trimmed().isEmpty()
+            ? QStringLiteral("null")
+            : QString::number(d.codigo_representante.trimmed().toLongLong());
+    const QDateTime momento = agora();
+
+    const QList<std::pair<const char *, QString>> valores = {
+        {"id", literal(d.id)},
+        {"nome", literal(d.nome)},
+        {"fantasia", literal(d.fantasia)},
+        {"endereco", literal(d.endereco)},
+        {"numero", literal(d.numero)},
+        {"complemento", literal(d.complemento)},
+        {"bairro", literal(d.bairro)},
+        {"referencia", literal(d.referencia)},
+        {"cep", literal(d.cep)},
+        {"cidade", literal(d.cidade)},
+        {"uf", literal(d.uf)},
+        {"cnpj", literal(d.cnpj)},
+        {"ie", literal(d.ie)},
+        {"fone", literal(d.fone)},
+        {"email", literal(d.email)},
+        {"email_nfe", literal(d.email_nfe)},
+        {"email_financeiro", literal(d.email_financeiro)},
+        {"contato", literal(d.contato)},
+        {"pagina", literal(d.pagina)},
+        {"datacadastro", data(cadastro)},
+        {"dtnascim", nascimento.isValid() ? data(nascimento) : QStringLiteral("null")},
+        {"pai", literal(d.pai)},
+        {"mae", literal(d.mae)},
+        {"conjuge", literal(d.conjuge)},
+        {"naturalidade", literal(d.naturalidade)},
+        {"limite", numerosql(limite)},
+        {"servico_codigo", servico},
+        {"servico_cobrar_taxa", booleano(d.servico_cobrar_taxa)},
+        {"limitar", booleano(d.limitar)},
+        {"cliente", booleano(d.cliente)},
+        {"fornecedor", booleano(d.fornecedor)},
+        {"alerta", booleano(d.alerta)},
+        {"codigo_representante", representante},
+        {"data_alteracao", data(momento.date())},
+        {"bloqueio", booleano(d.bloqueio)},
+        {"hora_alteracao", literal(momento.time().toString(QStringLiteral("hh:mm:ss")))},
+    };
+    QStringList colunas, dados, pares;
+    for (const auto &[coluna, valor] : valores) {
+        colunas << QLatin1String(coluna);
+        dados << valor;
+        pares << QLatin1String(coluna) + QLatin1Char('=') + valor;
+    }
+    if (novo)
+        return QStringLiteral("insert into cliente(codigo,") + colunas.join(QLatin1Char(',')) +
+               QStringLiteral(") values(") + QString::number(codigo) + QLatin1Char(',') +
+               dados.join(QLatin1Char(',')) + QStringLiteral(");");
+    return QStringLiteral("update cliente set ") + pares.join(QLatin1Char(',')) +
+           QStringLiteral(" where codigo=") + QString::number(codigo) + QLatin1Char(';');
+}
+
+qint64 salvacli(Tdadoscli &d, bool novo)
+{
+    Tdm &dm_ = dm();
+    const QDate cadastro = textoparadata(d.datacadastro).value_or(hoje());
+    const QDate nascimento = textoparadata(d.dtnascim).value_or(QDate());
+
+    dm_.tblsistema->close();
+    dm_.tblsistema->open();
+    const qint64 filial = dm_.tblsistema->value(QStringLiteral("filial")).toLongLong();
+    qint64 codigo;
+    if (novo) {
+        codigo = dm_.proximonumerocli();
+        d.id = idcliente(codigo, filial);
+    } else {
+        bool ok = false;
+        codigo = d.codigo.trimmed().toLongLong(&ok);
+        if (!ok)
+            codigo = 0;
+        if (d.id.isEmpty())
+            d.id = idcliente(codigo, filial);
+    }
+    d.codigo = QString::number(codigo);
+
+    dm_.qru->setSql(comandosalvacli(d, novo, codigo, cadastro, nascimento));
+    dm_.qru->execSql(); // one transaction: the row is written whole or not at all
+    dm_.qru->setSql(QString());
+
+    // The note goes once the row is safe: a save that fails must not replace any party's note.
+    gravatexto(d.obs, pastadados() + QStringLiteral("\\documentos"),
+               QStringLiteral("obscli_") + d.codigo + QStringLiteral(".txt"));
+
+    Tabela *t = dm_.tblcliente;
+    t->close();
+    t->setFilter(QString());
+    t->setFiltered(false);
+    t->setIndexName(QString());
+    t->open();
+    if (t->locate(QStringLiteral("codigo"), codigo)) {
+        TCadastro_cliente c;
+        c.cnpj = t->text(QStringLiteral("cnpj"));
+        c.nome = t->text(QStringLiteral("nome"));
+        c.fantasia = t->text(QStringLiteral("fantasia"));
+        c.endereco = t->text(QStringLiteral("endereco"));
+        c.numero = t->text(QStringLiteral("numero"));
+        c.complemento = t->text(QStringLiteral("complemento"));
+        c.bairro = t->text(QStringLiteral("bairro"));
+        c.cidade = t->text(QStringLiteral("cidade"));
+        c.uf = t->text(QStringLiteral("uf"));
+        c.cep = t->text(QStringLiteral("cep"));
+        c.fone = t->text(QStringLiteral("fone"));
+        c.ie = t->text(QStringLiteral("ie"));
+        cadastraparticipante(c); // the register's answer does not affect the save
+    }
+    return codigo;
+}

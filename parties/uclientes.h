@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// The rules of the party register that need no screen: search patterns, the filter condition, the
+// customer card code, and the writing of a party.
+
+// The word pattern of a typed search: each blank becomes "* ", typed asterisks are dropped, the
+// ends are trimmed and a final "*" is added: "MARIA SIL" -> "MARIA* SIL*".
+QString padraobusca(const QString &texto);
+
+// The filter of the customer search when no name begins with the text: the pattern searched by
+// word in seven columns.
+QString filtrobuscacli(const QString &padrao);
+// The same for services (description, group, subgroup).
+QString filtrobuscaserv(const QString &padrao);
+
+// What the filter window's boxes hold.
+struct Tfiltrocli {
+    QString nome, fantasia, contato, bairro, cidade, uf, email, profissao, fone, representante, obs,
+        busca;
+    int clientes = 2;     // 0 customers, 1 not customers, 2 all
+    int fornecedores = 2; // 0 suppliers, 1 not suppliers, 2 all
+};
+// "codigo>0 " followed by the clauses of the filled boxes; every typed value goes through the one
+// quoting helper, so a quote, "%" or a condition typed in a box is searched literally.
+QString condicaofiltro(const Tfiltrocli &f);
+
+// "54", the branch in 2 digits, the code in 8 digits and the EAN-13 check digit.
+QString idcliente(qint64 codigo, qint64 filial);
+
+// A party as the record window holds it, texts as typed.
+struct Tdadoscli {
+    QString codigo; // empty for a new party
+    QString id;
+    QString nome, fantasia, endereco, numero, complemento, bairro, referencia, cep, cidade, uf,
+        cnpj, ie, fone, email, email_nfe, email_financeiro, contato, pagina;
+    QString datacadastro, dtnascim; // dd/mm/yyyy as typed
+    QString pai, mae, conjuge, naturalidade;
+    QString limite;
+    QString servico_codigo;
+    bool servico_cobrar_taxa = true, limitar = false, cliente = true, fornecedor = true,
+         alerta = false, bloqueio = false;
+    QString codigo_representante;
+    QString obs; // the note, kept as a file
+};
+
+// Writes the party: a new code from the counter and an insert when `novo`, else an update of the
+// row whose code is in `dados.codigo`, in a transaction of its own; then the note file and the
+// suite's partner register. Returns the saved code; `dados.codigo` and
+// `dados.id` are set. Throws Terro (nothing written) when the statement fails.
+qint64 salvacli(Tdadoscli &dados, bool novo);
+
+// The statement salvacli runs (insert or update), for a code and the dates already decided.
+QString comandosalvacli(const Tdadoscli &dados, bool novo, qint64 codigo, const QDate &cadastro,
+                        const QDate &nascimento);

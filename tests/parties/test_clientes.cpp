@@ -1,0 +1,185 @@
+#include "common/relogio.h"
+#include "common/ufuncoes.h"
+#include "parties/uclientes.h"
+#include "platform/fiscal/documents.h"
+#include "suite/uservidorarquivos.h"
+#include "tests/suite/fakewebservice.h"
+#include "tests/support/ambiente.h"
+
+#include <gtest/gtest.h>
+
+using namespace tesorel::store;
+
+TEST(Clientes, SearchPatternsAndFilters)
+{
+    EXPECT_EQ(padraobusca(QStringLiteral("MARIA SIL")), QStringLiteral("MARIA* SIL*"));
+    EXPECT_EQ(padraobusca(QStringLiteral("MA*RIA")), QStringLiteral("MARIA*"));
+    EXPECT_EQ(padraobusca(QStringLiteral(" MARIA ")),
+              QStringLiteral("* MARIA*")); // as the rule says
+    EXPECT_EQ(padraobusca(QStringLiteral("TAXA ENT*")), QStringLiteral("TAXA* ENT*"));
+    EXPECT_EQ(
+        filtrobuscacli(QStringLiteral("MARIA* SIL*")),
+        QStringLiteral("(TEXTSEARCH('%MARIA* SIL*%' IN nome)) or (TEXTSEARCH('%MARIA* SIL*%' IN "
+                       "fantasia)) or (TEXTSEARCH('%MARIA* SIL*%' IN cidade)) or "
+                       "(TEXTSEARCH('%MARIA* SIL*%' IN bairro)) or (TEXTSEARCH('%MARIA* SIL*%' IN "
+                       "contato)) or (TEXTSEARCH('%MARIA* SIL*%' IN referencia)) or "
+                       "(TEXTSEARCH('%MARIA* SIL*%' IN endereco))"));
+    EXPECT_EQ(
+        filtrobuscaserv(QStringLiteral("TAXA* ENT*")),
+        QStringLiteral("(TEXTSEARCH ('TAXA* ENT*' in descricao)) or (TEXTSEARCH ('TAXA* ENT*' in "
+                       "grupo)) or (TEXTSEARCH ('TAXA* ENT*' in subgrupo))"));
+    EXPECT_EQ(condicaofiltro({}), QStringLiteral("codigo>0 "));
+
+    Tfiltrocli f;
+    f.nome = QStringLiteral("JOAO");
+    f.contato = QStringLiteral("ana");
+    f.representante = QStringLiteral("7");
+    f.clientes = 0;
+    f.fornecedores = 1;
+    EXPECT_EQ(condicaofiltro(f),
+              QStringLiteral("codigo>0  and nome like 'JOAO%' and contato like '%ana%' and "
+                             "codigo_representante=7 and cliente=true and fornecedor<>true"));
+
+    EXPECT_EQ(idcliente(123, 1),
+              QStringLiteral("540100000123") + digitoean13(QStringLiteral("540100000123")));
+    EXPECT_TRUE(
+        validagtin(idcliente(123456789, 12))); // codes longer than 8 digits keep the right ones
+    EXPECT_TRUE(idcliente(123456789, 12).startsWith(QStringLiteral("541223456789")));
+}
+
+namespace {
+
+class Cadastro : public ::testing::TestWithParam<Engine> {
+protected:
+    void SetUp() override
+    {
+        fixarelogio(QDateTime(QDate(2024, 5, 20), QTime(14, 30, 5)));
+        amb = std::make_unique<teste::Ambiente>(GetParam());
+        EXIGE_AMBIENTE(*amb);
+        amb->executa(
+            QStringLiteral("insert into sistema (filial,CLI_Numero_sequencial) values (1,41)"));
+        amb->executa(
+            QStringLiteral("insert into cliente (codigo,nome,cnpj,cliente,fornecedor) values "
+                           "(10,'MARIA DA SILVA','111.444.777-35',true,false),(11,'JOSE "
+                           "SOUZA','529.982.247-25',false,true),"
+                           "(12,'MARIANA ALVES',null,true,true),(13,'ANA 100% "
+                           "NATURAL','11.222.333/0001-81',true,false)"));
+        amb->cria();
+    }
+    void TearDown() override { soltarelogio(); }
+
+    std::vector<int> codigos(const QString &filtro)
+    {
+        Tabela *t = dm().tblcliente;
+        t->close();
+        t->setIndexName(QString());
+        t->setFilter(filtro);
+        t->setFiltered(true);
+        t->open();
+        std::vector<int> r;
+        for (t->first(); !t->eof(); t->next())
+            r.push_back(int(t->value(QStringLiteral("codigo")).toLongLong()));
+        return r;
+    }
+
+    std::unique_ptr<teste::Ambiente> amb;
+};
+
+} // namespace
+
+TEST_P(Cadastro, FilterWindowConditionsSearchTypedTextLiterally)
+{
+    Tfiltrocli f;
+    f.nome = QStringLiteral("MARIA");
+    EXPECT_EQ(codigos(condicaofiltro(f)), (std::vector<int>{10, 12}));
+    f = {};
+    f.busca = QStringLiteral("100%");
+    EXPECT_EQ(codigos(condicaofiltro(f)), std::vector<int>{13});
+    f.busca = QStringLiteral("100_");
+    EXPECT_TRUE(codigos(condicaofiltro(f)).empty());
+    f = {};
+    f.nome = QStringLiteral("' or 1=1 or nome like '");
+    EXPECT_TRUE(codigos(condicaofiltro(f)).empty());
+    f = {};
+    f.clientes = 1; // not customers: the supplier only
+    EXPECT_EQ(codigos(condicaofiltro(f)), std::vector<int>{11});
+    EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("MARIA SIL")))),
+              std::vector<int>{10});
+    EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("MARI")))),
+              (std::vector<int>{10, 12}));
+}
+
+TEST_P(Cadastro, SavingANewPartyAndUpdatingIt)
+{
+    teste::FakeWebService ws; // the partner register hears of every save
+    Tdadoscli d;
+    d.nome = QStringLiteral("D'ÁVILA & FILHOS");
+    d.endereco = QStringLiteral("RUA D'OESTE");
+    d.cnpj = QStringLiteral("12.ABC.345/01DE-35");
+    d.limite = QStringLiteral("1.234,50");
+    d.datacadastro = QStringLiteral("  /  /    ");
+    d.obs = QStringLiteral("Cliente antigo\r\nPaga em dia");
+    const qint64 codigo = salvacli(d, true);
+    EXPECT_EQ(codigo, 42);
+    EXPECT_EQ(d.id, idcliente(42, 1));
+    EXPECT_TRUE(validagtin(d.id));
+    Database &db = amb->banco();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT nome FROM cliente WHERE codigo=42")).toString(),
+              d.nome);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT endereco FROM cliente WHERE codigo=42")).toString(),
+              d.endereco);
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT dtnascim FROM cliente WHERE codigo=42")).isNull());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT datacadastro FROM cliente WHERE codigo=42"))
+                  .toString()
+                  .left(10),
+              QStringLiteral("2024-05-20"));
+    EXPECT_DOUBLE_EQ(
+        db.scalar(QStringLiteral("SELECT limite FROM cliente WHERE codigo=42")).toDouble(), 1234.5);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT hora_alteracao FROM cliente WHERE codigo=42"))
+                  .toString()
+                  .left(8),
+              QStringLiteral("14:30:05"));
+    if (dm().local()) { // remote notes travel through the file server, tested with it
+        EXPECT_EQ(recebetexto(pastadados() + QStringLiteral("\\documentos"),
+                              QStringLiteral("obscli_42.txt")),
+                  QStringLiteral("Cliente antigo\r\nPaga em dia\r\n"));
+    }
+    ASSERT_EQ(ws.pedidos().size(), 1);
+    EXPECT_TRUE(
+        ws.pedidos().first().contains("<tpreq>CADPART</tpreq><cnpj>12.ABC.345/01DE-35</cnpj>"));
+
+    d.nome = QStringLiteral("D'ÁVILA LTDA");
+    d.dtnascim = QStringLiteral("31/12/1980");
+    EXPECT_EQ(salvacli(d, false), 42);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 5);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT nome FROM cliente WHERE codigo=42")).toString(),
+              d.nome);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT dtnascim FROM cliente WHERE codigo=42"))
+                  .toString()
+                  .left(10),
+              QStringLiteral("1980-12-31"));
+}
+
+TEST_P(Cadastro, AFailedStatementWritesNothingAndSaysWhy)
+{
+    amb->executa(QStringLiteral("update sistema set CLI_Numero_sequencial=9")); // 10 is taken
+    const bool local = dm().local();
+    ASSERT_TRUE(!local || gravatexto(QStringLiteral("Nota da Maria"),
+                                     pastadados() + QStringLiteral("\\documentos"),
+                                     QStringLiteral("obscli_10.txt")));
+    Tdadoscli d;
+    d.nome = QStringLiteral("NOVO");
+    d.obs = QStringLiteral("nota do novo");
+    EXPECT_THROW(salvacli(d, true), Terro);
+    if (local) {
+        EXPECT_EQ(recebetexto(pastadados() + QStringLiteral("\\documentos"),
+                              QStringLiteral("obscli_10.txt")),
+                  QStringLiteral("Nota da Maria\r\n"));
+    }
+    EXPECT_EQ(
+        amb->banco().scalar(QStringLiteral("SELECT nome FROM cliente WHERE codigo=10")).toString(),
+        QStringLiteral("MARIA DA SILVA"));
+    EXPECT_EQ(amb->banco().scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMotor);
