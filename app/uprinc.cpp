@@ -3,10 +3,10 @@
 #include "app/ualerta.h"
 #include "app/usenha.h"
 #include "app/usessao.h"
-#include "common/uconfig.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
 #include "suite/uservidorarquivos.h"
+#include "suite/uwebservice.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -57,8 +57,7 @@ Tfrmprinc::Tfrmprinc(QWidget *parent)
     setWindowTitle(QStringLiteral("Tesorel"));
 
     // FormCreate: the suite's web-service host, which a shop may point elsewhere.
-    sessao().host_qel_ws =
-        configuracao(QStringLiteral("webservice/host"), QStringLiteral("127.0.0.1"));
+    sessao().host_qel_ws = hostwebservice();
 
     banner = new QLabel(QStringLiteral("Tesorel"), this);
     banner->setObjectName(QStringLiteral("banner"));

@@ -1,8 +1,8 @@
 #include "common/uconfig.h"
 
-#include <QSettings>
-
 #include "common/ufuncoes.h"
+
+#include <QSettings>
 
 QString configuracao(const QString &chave, const QString &padrao)
 {

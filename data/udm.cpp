@@ -1,14 +1,14 @@
 #include "data/udm.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/schema/esquema.h"
 #include "data/uregras.h"
 #include "platform/fiscal/documents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 using namespace tesorel::store;
 
@@ -33,7 +33,10 @@ QStringList campos(std::initializer_list<const char *> nomes)
 
 } // namespace
 
-Tdm *Tdm::instancia() { return g_instancia; }
+Tdm *Tdm::instancia()
+{
+    return g_instancia;
+}
 
 Tdm &dm()
 {
@@ -66,7 +69,8 @@ Consulta *Tdm::consulta(Database &db, const QString &sql)
 }
 
 Tdm::Tdm(const QString &pastaTrabalho, QObject *parent)
-    : QObject(parent), m_pastaTrabalho(QDir(pastaTrabalho).absolutePath())
+    : QObject(parent)
+    , m_pastaTrabalho(QDir(pastaTrabalho).absolutePath())
 {
     g_instancia = this;
     criaTabelas();
@@ -127,7 +131,8 @@ void Tdm::semeia()
     Transacao t(dbdados);
     tblacesso->append();
     tblacesso->setValue(QStringLiteral("codigo"), 213);
-    tblacesso->setValue(QStringLiteral("descricao"), QStringLiteral("LANCAMENTO DE PRODUTOS EM PERDAS"));
+    tblacesso->setValue(QStringLiteral("descricao"),
+                        QStringLiteral("LANCAMENTO DE PRODUTOS EM PERDAS"));
     tblacesso->post();
     tblacessos->close();
     tblacessos->setMaster(nullptr, {}, {}, QStringLiteral("codigo"));
@@ -142,8 +147,8 @@ void Tdm::semeia()
                           QStringLiteral("codigo"));
 }
 
-double proximocontador(Database &db, Consulta &q, const QString &atualiza,
-                       const QString &seleciona, double vazio)
+double proximocontador(Database &db, Consulta &q, const QString &atualiza, const QString &seleciona,
+                       double vazio)
 {
     // The update comes first, inside the same transaction as the read: two workstations can never
     // read the same number.
@@ -171,14 +176,16 @@ double Tdm::proximomovimento()
 
 qint64 Tdm::proximonumerocr()
 {
-    return qint64(contador(QStringLiteral("update sistema set CR_Numero_sequencial=CR_Numero_sequencial+1;"),
-                           QStringLiteral("select CR_Numero_sequencial from sistema;"), 1));
+    return qint64(
+        contador(QStringLiteral("update sistema set CR_Numero_sequencial=CR_Numero_sequencial+1;"),
+                 QStringLiteral("select CR_Numero_sequencial from sistema;"), 1));
 }
 
 qint64 Tdm::proximonumerocli()
 {
-    return qint64(contador(QStringLiteral("update sistema set CLI_Numero_sequencial=CLI_Numero_sequencial+1;"),
-                           QStringLiteral("select CLI_Numero_sequencial from sistema;"), 1));
+    return qint64(contador(
+        QStringLiteral("update sistema set CLI_Numero_sequencial=CLI_Numero_sequencial+1;"),
+        QStringLiteral("select CLI_Numero_sequencial from sistema;"), 1));
 }
 
 void Tdm::executalog(const QString &arquivo)
@@ -197,14 +204,15 @@ void Tdm::criaTabelas()
     tblconfigs = tabela(QStringLiteral("configs"));
     tblconfigs->addCalculated(QStringLiteral("status"), FieldType::Text, [](const Linha &l) {
         return QVariant(l.booleano(QStringLiteral("senha")) ? QStringLiteral("Habilitado")
-                                                           : QStringLiteral("Desabilitado"));
+                                                            : QStringLiteral("Desabilitado"));
     });
     tbliescpos = tabela(QStringLiteral("iescpos"));
     tblresumod = tabela(QStringLiteral("resumod"));
     regras::dinheiro(tblresumod, {"entrada", "saida", "saldo", "acumulado"});
     qrul = consulta(dblocal);
 
-    // --- Company settings and counters --------------------------------------------------------------
+    // --- Company settings and counters
+    // --------------------------------------------------------------
     tblsistema = tabela(QStringLiteral("sistema"));
     tblsistema->addLookup(lk("descconta", "contacaixa", "contas", "codigo", "descricao"));
     tblsistema->addLookup(lk("desccccaixa", "cccaixa", "cc", "codigo", "descricao"));
@@ -225,11 +233,14 @@ void Tdm::criaTabelas()
 
     // --- Parties ------------------------------------------------------------------------------
     tblcliente = tabela(QStringLiteral("cliente"));
-    tblcliente->addLookup(lk("servico_descricao", "servico_codigo", "servicos", "codigo", "descricao"));
+    tblcliente->addLookup(
+        lk("servico_descricao", "servico_codigo", "servicos", "codigo", "descricao"));
     tblcliente->addLookup(lk("servico_valor", "servico_codigo", "servicos", "codigo", "valor"));
-    tblcliente->addLookup(lk("nome_representante", "codigo_representante", "funcion", "codigo", "nome"));
-    tblcliente->addCalculated(QStringLiteral("endereconro"), FieldType::Text,
-                              [](const Linha &l) { return QVariant(regras::endereconrocliente(l)); });
+    tblcliente->addLookup(
+        lk("nome_representante", "codigo_representante", "funcion", "codigo", "nome"));
+    tblcliente->addCalculated(QStringLiteral("endereconro"), FieldType::Text, [](const Linha &l) {
+        return QVariant(regras::endereconrocliente(l));
+    });
     regras::dinheiro(tblcliente, {"limite", "servico_valor"});
 
     tblcliente1 = tabela(QStringLiteral("cliente1"));
@@ -253,10 +264,10 @@ void Tdm::criaTabelas()
     regras::quantidadeOuDinheiroZero(tblprodutos2, {"custo", "venda", "qtde"});
 
     tblsimilares = tabela(QStringLiteral("produtos"));
-    tblsimilares->setFields(campos({"codigo", "ref", "descricao", "un", "barra", "ref1", "ref2",
-                                    "ref3", "ref4", "marca", "ncm", "custo", "venda", "minimo",
-                                    "medio", "balanca", "validade", "comissao", "similar",
-                                    "prateleira", "box", "desconto", "qtde"}));
+    tblsimilares->setFields(campos(
+        {"codigo",   "ref",      "descricao", "un",         "barra", "ref1",     "ref2",  "ref3",
+         "ref4",     "marca",    "ncm",       "custo",      "venda", "minimo",   "medio", "balanca",
+         "validade", "comissao", "similar",   "prateleira", "box",   "desconto", "qtde"}));
     tblsimilares->setMaster(tblprodutos, {QStringLiteral("similar")}, {QStringLiteral("similar")},
                             QStringLiteral("similar"));
     regras::quantidadeOuDinheiroZero(tblsimilares, {"custo", "venda", "qtde"});
@@ -285,7 +296,8 @@ void Tdm::criaTabelas()
     tblacessos->setMaster(tblfuncion, {QStringLiteral("codigo")}, {QStringLiteral("codigo")},
                           QStringLiteral("codigo"));
 
-    // --- Forms of payment, accounts, cost centres, promotions -----------------------------------------
+    // --- Forms of payment, accounts, cost centres, promotions
+    // -----------------------------------------
     tblformas = tabela(QStringLiteral("formas"));
     tblformas->addLookup(lk("nome_cliente", "codigo_cliente", "cliente", "codigo", "nome"));
     regras::calculosformas(tblformas);
@@ -297,7 +309,8 @@ void Tdm::criaTabelas()
     tblcc = tabela(QStringLiteral("cc"));
     tblcc->addCalculated(QStringLiteral("saldo"), FieldType::Float, &regras::saldo);
     tblcc->addCalculated(QStringLiteral("desc_tipo_cc"), FieldType::Text, [](const Linha &l) {
-        return QVariant(l.booleano(QStringLiteral("custo")) ? QStringLiteral("Operacional") : QString());
+        return QVariant(l.booleano(QStringLiteral("custo")) ? QStringLiteral("Operacional")
+                                                            : QString());
     });
     regras::dinheiro(tblcc, {"entrada", "saida", "saldo"});
 
@@ -312,33 +325,72 @@ void Tdm::criaTabelas()
 
     tblconfignf = tabela(QStringLiteral("confignf"));
 
-    // --- Receivables ------------------------------------------------------------------------------
+    // --- Receivables
+    // ------------------------------------------------------------------------------
     tblcr = tabela(QStringLiteral("cr"));
-    tblcr->setFields(campos({"nro", "codigo", "nome", "data", "descricao", "documento", "vencimento",
-                             "valor", "baixado", "anulado", "dtbaixa", "vlpgto", "juro", "multa",
-                             "dtatualizacao", "tipo", "jurop", "multap", "tolerancia", "movimento",
-                             "movimentocaixa", "marca", "cc", "id", "cupom", "forma_pgto",
-                             "codigo_func_responsavel", "filial", "conta", "vl_abatimento", "obs"}));
+    tblcr->setFields(campos({"nro",        "codigo",     "nome",
+                             "data",       "descricao",  "documento",
+                             "vencimento", "valor",      "baixado",
+                             "anulado",    "dtbaixa",    "vlpgto",
+                             "juro",       "multa",      "dtatualizacao",
+                             "tipo",       "jurop",      "multap",
+                             "tolerancia", "movimento",  "movimentocaixa",
+                             "marca",      "cc",         "id",
+                             "cupom",      "forma_pgto", "codigo_func_responsavel",
+                             "filial",     "conta",      "vl_abatimento",
+                             "obs"}));
     const struct {
         const char *nome;
         const char *coluna;
-    } doCliente[] = {{"endereco", "endereco"}, {"bairro", "bairro"}, {"cidade", "cidade"},
-                     {"uf", "uf"},             {"cep", "cep"},       {"cnpj", "cnpj"},
-                     {"ie", "ie"},             {"email_financeiro", "email_financeiro"},
-                     {"telefone", "fone"},     {"nro_cli", "numero"}, {"iddevedor", "id"}};
+    } doCliente[] = {{"endereco", "endereco"},
+                     {"bairro", "bairro"},
+                     {"cidade", "cidade"},
+                     {"uf", "uf"},
+                     {"cep", "cep"},
+                     {"cnpj", "cnpj"},
+                     {"ie", "ie"},
+                     {"email_financeiro", "email_financeiro"},
+                     {"telefone", "fone"},
+                     {"nro_cli", "numero"},
+                     {"iddevedor", "id"}};
     for (const auto &c : doCliente)
         tblcr->addLookup(lk(c.nome, "codigo", "cliente", "codigo", c.coluna));
     tblcr->addLookup(lk("desccc", "cc", "cc", "codigo", "descricao"));
-    tblcr->addLookup(lk("nome_responsavel", "codigo_func_responsavel", "funcion", "codigo", "nome"));
+    tblcr->addLookup(
+        lk("nome_responsavel", "codigo_func_responsavel", "funcion", "codigo", "nome"));
     tblcr->addLookup(lk("descconta", "conta", "contas", "codigo", "descricao"));
     regras::calculoscr(tblcr);
 
     tblcr2 = tabela(QStringLiteral("cr"));
-    tblcr2->setFields(campos({"codigo", "nome", "nro", "data", "descricao", "documento",
-                              "vencimento", "valor", "juro", "multa", "jurop", "multap",
-                              "tolerancia", "movimento", "movimentocaixa", "baixado", "anulado",
-                              "dtbaixa", "vlpgto", "dtatualizacao", "tipo", "cc", "id", "cupom",
-                              "conta", "nosso_numero", "remessa_numero", "forma_pgto", "filial"}));
+    tblcr2->setFields(campos({"codigo",
+                              "nome",
+                              "nro",
+                              "data",
+                              "descricao",
+                              "documento",
+                              "vencimento",
+                              "valor",
+                              "juro",
+                              "multa",
+                              "jurop",
+                              "multap",
+                              "tolerancia",
+                              "movimento",
+                              "movimentocaixa",
+                              "baixado",
+                              "anulado",
+                              "dtbaixa",
+                              "vlpgto",
+                              "dtatualizacao",
+                              "tipo",
+                              "cc",
+                              "id",
+                              "cupom",
+                              "conta",
+                              "nosso_numero",
+                              "remessa_numero",
+                              "forma_pgto",
+                              "filial"}));
     regras::dinheiro(tblcr2, {"valor", "vlpgto", "juro", "multa", "jurop", "multap"});
     regras::inteiroOuZero(tblcr2, "tolerancia");
 
@@ -347,12 +399,14 @@ void Tdm::criaTabelas()
     tblcr1->setMaster(tblcr, {QStringLiteral("nro")}, {QStringLiteral("numero")},
                       QStringLiteral("numero"));
 
-    // --- Payables --------------------------------------------------------------------------------------
+    // --- Payables
+    // --------------------------------------------------------------------------------------
     tblcp = tabela(QStringLiteral("cp"));
     tblcp->addLookup(lk("desccc", "cc", "cc", "codigo", "descricao"));
     regras::calculoscp(tblcp);
 
-    // --- Cash book ---------------------------------------------------------------------------------
+    // --- Cash book
+    // ---------------------------------------------------------------------------------
     tblcaixa = tabela(QStringLiteral("caixa"));
     tblcaixa->addLookup(lk("descconta", "caixa", "contas", "codigo", "descricao"));
     tblcaixa->addLookup(lk("nome", "operador", "funcion", "codigo", "nome"));
@@ -363,16 +417,17 @@ void Tdm::criaTabelas()
     regras::dinheiro(tblcaixa, {"entrada", "saida"});
 
     tblcaixa2 = tabela(QStringLiteral("caixa"));
-    tblcaixa2->setFields(campos({"data", "hora", "descricao", "documento", "entrada", "saida",
-                                 "forma", "movimento", "movimentocaixa", "id", "terminal", "status",
-                                 "origem", "caixa", "serial", "operador", "cc", "cupom", "compra",
-                                 "filial", "nro"}));
+    tblcaixa2->setFields(campos(
+        {"data",      "hora",           "descricao", "documento", "entrada", "saida",  "forma",
+         "movimento", "movimentocaixa", "id",        "terminal",  "status",  "origem", "caixa",
+         "serial",    "operador",       "cc",        "cupom",     "compra",  "filial", "nro"}));
 
-    // --- Expenses ----------------------------------------------------------------------------------
+    // --- Expenses
+    // ----------------------------------------------------------------------------------
     tbldespesas = tabela(QStringLiteral("despesas"));
-    tbldespesas->setFields(campos({"nro", "data", "descricao", "documento", "valor", "forma",
-                                   "classe", "movimento", "movimentocaixa", "conta", "cc",
-                                   "codigo_funcionario", "filial", "obs"}));
+    tbldespesas->setFields(
+        campos({"nro", "data", "descricao", "documento", "valor", "forma", "classe", "movimento",
+                "movimentocaixa", "conta", "cc", "codigo_funcionario", "filial", "obs"}));
     tbldespesas->addLookup(lk("descconta", "conta", "contas", "codigo", "descricao"));
     tbldespesas->addLookup(lk("desccc", "cc", "cc", "codigo", "descricao"));
     tbldespesas->addLookup(
@@ -383,23 +438,24 @@ void Tdm::criaTabelas()
     regras::dinheiro(tbldespesas, {"valor"});
 
     tblvales = tabela(QStringLiteral("despesas"));
-    tblvales->setFields(campos({"data", "descricao", "documento", "numero", "valor", "forma",
-                                "movimento", "movimentocaixa", "classe", "obs", "conta", "foto",
-                                "cc", "codigo_funcionario"}));
+    tblvales->setFields(
+        campos({"data", "descricao", "documento", "numero", "valor", "forma", "movimento",
+                "movimentocaixa", "classe", "obs", "conta", "foto", "cc", "codigo_funcionario"}));
     tblvales->addLookup(lk("desc_cc", "cc", "cc", "codigo", "descricao"));
     tblvales->setMaster(tblfuncion, {QStringLiteral("codigo")},
                         {QStringLiteral("codigo_funcionario")}, QStringLiteral("funcion"));
     regras::dinheiro(tblvales, {"valor"});
 
     tbldespesas3 = tabela(QStringLiteral("despesas"));
-    tbldespesas3->setFields(campos({"data", "descricao", "documento", "valor", "forma", "movimento",
-                                    "movimentocaixa", "classe", "conta", "cc",
-                                    "codigo_funcionario"}));
+    tbldespesas3->setFields(
+        campos({"data", "descricao", "documento", "valor", "forma", "movimento", "movimentocaixa",
+                "classe", "conta", "cc", "codigo_funcionario"}));
 
     tbldesdobra = tabela(QStringLiteral("desdobra"));
     tbldesdobra->addCalculated(QStringLiteral("desc_tipo"), FieldType::Text, [](const Linha &l) {
-        return QVariant(l.inteiro(QStringLiteral("tipo")) == 1 ? QStringLiteral("Periódico mensal")
-                                                              : QStringLiteral("Parcelar em dias"));
+        return QVariant(l.inteiro(QStringLiteral("tipo")) == 1
+                            ? QStringLiteral("Periódico mensal")
+                            : QStringLiteral("Parcelar em dias"));
     });
     tbldesdobra->addCalculated(
         QStringLiteral("desc_inicio_parcelamento"), FieldType::Text, [](const Linha &l) {
@@ -411,29 +467,44 @@ void Tdm::criaTabelas()
     tblbalanco = tabela(QStringLiteral("balanco"));
     regras::calculosbalanco(tblbalanco);
 
-    // --- Summary queries -----------------------------------------------------------------------------
-    qrresumocr = consulta(dbdados, QStringLiteral(
-        "select cliente.codigo,cliente.nome,cliente.fone,sum(cr.valor) total from cliente,cr "
-        "where cr.codigo=cliente.codigo and cr.baixado<>true group by cliente.codigo"));
-    qrresumocp = consulta(dbdados, QStringLiteral(
-        "select cliente.codigo,cliente.nome,cliente.fone,sum(cp.valor) total from cliente,cp "
-        "where cp.codigo=cliente.codigo and cp.baixado<>true group by cliente.codigo"));
-    qrresumodesp = consulta(dbdados, QStringLiteral(
-        "select despesas.data,sum(valor) total from despesas group by data"));
-    qrresumocaixaf = consulta(dbdados, QStringLiteral(
-        "select forma,sum(entrada) entrada,sum(saida) saida from caixa group by forma"));
-    qrresumocaixad = consulta(dbdados, QStringLiteral(
-        "select data,sum(entrada) entrada,sum(saida) saida from caixa group by data"));
-    qrterminais = consulta(dbdados, QStringLiteral(
-        "select terminal,sum(entrada) entrada,sum(saida) saida from caixa group by terminal"));
-    qrresumocaixa = consulta(dbdados, QStringLiteral(
-        "select forma,sum(entrada) entrada,sum(saida) saida from caixa group by forma"));
+    // --- Summary queries
+    // -----------------------------------------------------------------------------
+    qrresumocr = consulta(
+        dbdados,
+        QStringLiteral(
+            "select cliente.codigo,cliente.nome,cliente.fone,sum(cr.valor) total from cliente,cr "
+            "where cr.codigo=cliente.codigo and cr.baixado<>true group by cliente.codigo"));
+    qrresumocp = consulta(
+        dbdados,
+        QStringLiteral(
+            "select cliente.codigo,cliente.nome,cliente.fone,sum(cp.valor) total from cliente,cp "
+            "where cp.codigo=cliente.codigo and cp.baixado<>true group by cliente.codigo"));
+    qrresumodesp = consulta(
+        dbdados,
+        QStringLiteral("select despesas.data,sum(valor) total from despesas group by data"));
+    qrresumocaixaf = consulta(
+        dbdados,
+        QStringLiteral(
+            "select forma,sum(entrada) entrada,sum(saida) saida from caixa group by forma"));
+    qrresumocaixad = consulta(
+        dbdados, QStringLiteral(
+                     "select data,sum(entrada) entrada,sum(saida) saida from caixa group by data"));
+    qrterminais = consulta(
+        dbdados,
+        QStringLiteral(
+            "select terminal,sum(entrada) entrada,sum(saida) saida from caixa group by terminal"));
+    qrresumocaixa = consulta(
+        dbdados,
+        QStringLiteral(
+            "select forma,sum(entrada) entrada,sum(saida) saida from caixa group by forma"));
     qrsomacr = consulta(dbdados, QStringLiteral("select sum(valor) total from cr "));
     qrsomacp = consulta(dbdados, QStringLiteral("select sum(valor) total from cp"));
-    qrresumodiario = consulta(dbdados, QStringLiteral(
-        "select data,sum(entrada) entrada,sum(saida) saida from caixa group by data"));
-    qrsomaidcaixa = consulta(dbdados, QStringLiteral(
-        "select id,sum(entrada) entrada,sum(saida) saida from caixa group by id"));
+    qrresumodiario = consulta(
+        dbdados, QStringLiteral(
+                     "select data,sum(entrada) entrada,sum(saida) saida from caixa group by data"));
+    qrsomaidcaixa = consulta(
+        dbdados,
+        QStringLiteral("select id,sum(entrada) entrada,sum(saida) saida from caixa group by id"));
     for (Consulta *q : {qrresumocr, qrresumocp, qrresumodesp, qrsomacr, qrsomacp})
         regras::dinheiro(q, {"total"});
     for (Consulta *q : {qrresumocaixaf, qrresumocaixad, qrterminais, qrresumocaixa, qrresumodiario,
@@ -450,7 +521,8 @@ void Tdm::criaTabelas()
         return QVariant(descricaotipocaixa(l.valor(QStringLiteral("id"))));
     });
 
-    // --- Sales and shifts ----------------------------------------------------------------------------
+    // --- Sales and shifts
+    // ----------------------------------------------------------------------------
     tblpdv = tabela(QStringLiteral("pdv"));
     tblpdv->addLookup(lk("nome", "codigo", "funcion", "codigo", "nome"));
     tblpdv1 = tabela(QStringLiteral("pdv1"));
@@ -464,14 +536,22 @@ void Tdm::criaTabelas()
     const struct {
         const char *nome;
         const char *coluna;
-    } clienteDaVenda[] = {{"nome", "nome"},         {"fantasia", "fantasia"},
-                          {"endereco", "endereco"}, {"nro", "numero"},
-                          {"complemento", "complemento"}, {"bairro", "bairro"},
-                          {"cidade", "cidade"},     {"uf", "uf"},
-                          {"cep", "cep"},           {"telefone", "fone"},
-                          {"cnpj", "cnpj"},         {"ie", "ie"},
-                          {"numerocli", "codigo"},  {"email", "email"},
-                          {"emailnfe", "email_nfe"}, {"contato", "contato"}};
+    } clienteDaVenda[] = {{"nome", "nome"},
+                          {"fantasia", "fantasia"},
+                          {"endereco", "endereco"},
+                          {"nro", "numero"},
+                          {"complemento", "complemento"},
+                          {"bairro", "bairro"},
+                          {"cidade", "cidade"},
+                          {"uf", "uf"},
+                          {"cep", "cep"},
+                          {"telefone", "fone"},
+                          {"cnpj", "cnpj"},
+                          {"ie", "ie"},
+                          {"numerocli", "codigo"},
+                          {"email", "email"},
+                          {"emailnfe", "email_nfe"},
+                          {"contato", "contato"}};
     for (const auto &c : clienteDaVenda)
         tblcupom->addLookup(lk(c.nome, "codigo", "cliente", "codigo", c.coluna));
     regras::calculoscupom(tblcupom);
@@ -480,7 +560,7 @@ void Tdm::criaTabelas()
     const struct {
         const char *nome;
         const char *coluna;
-    } doProduto[] = {{"barra", "barra"}, {"ref", "ref"},     {"descricao", "descricao"},
+    } doProduto[] = {{"barra", "barra"}, {"ref", "ref"},      {"descricao", "descricao"},
                      {"un", "un"},       {"classe", "marca"}, {"venda", "venda"},
                      {"linha", "linha"}};
     for (const auto &c : doProduto)
@@ -563,10 +643,12 @@ bool localizacliente(const QString &texto)
         return true;
     const QString d = apenasdigitos(s);
     if (d.size() == 11) {
-        if (t->locate(QStringLiteral("cnpj"), d) || t->locate(QStringLiteral("cnpj"), formatacpf(d)))
+        if (t->locate(QStringLiteral("cnpj"), d) ||
+            t->locate(QStringLiteral("cnpj"), formatacpf(d)))
             return true;
     } else if (d.size() == 14) {
-        if (t->locate(QStringLiteral("cnpj"), formatacnpj(d)) || t->locate(QStringLiteral("cnpj"), d))
+        if (t->locate(QStringLiteral("cnpj"), formatacnpj(d)) ||
+            t->locate(QStringLiteral("cnpj"), d))
             return true;
     } else if (const QString alfa = tesorel::fiscal::normalizeCnpj(s); !alfa.isEmpty()) {
         // The alphanumeric CNPJ keeps its letters: look for it formatted, then bare.

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
-#include <memory>
-
 #include "platform/store/consulta.h"
 #include "platform/store/database.h"
 #include "platform/store/tabela.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
 
 using tesorel::store::Consulta;
 using tesorel::store::Database;
@@ -90,8 +90,8 @@ Tdm &dm();
 double proximocontador(Database &db, Consulta &q, const QString &atualiza, const QString &seleciona,
                        double vazio);
 
-// Which folder holds the shared data: the "path" row's for a remote store, the database's folder for
-// a local one, or the suite's old default.
+// Which folder holds the shared data: the "path" row's for a remote store, the database's folder
+// for a local one, or the suite's old default.
 QString pastadados();
 // Reports go to the preview first.
 bool usapreview();

@@ -69,7 +69,10 @@ const TableDef *procura(QStringView nome)
 
 } // namespace
 
-Tdmr *Tdmr::instancia() { return g_instancia; }
+Tdmr *Tdmr::instancia()
+{
+    return g_instancia;
+}
 
 Tdmr &dmr()
 {
@@ -77,7 +80,8 @@ Tdmr &dmr()
     return *g_instancia;
 }
 
-Tdmr::Tdmr(QObject *parent) : QObject(parent)
+Tdmr::Tdmr(QObject *parent)
+    : QObject(parent)
 {
     g_instancia = this;
     ConnectionSettings s;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QObject>
-
 #include "platform/store/database.h"
 #include "platform/store/tabela.h"
+
+#include <QObject>
 
 using tesorel::store::Database;
 using tesorel::store::Tabela;

@@ -34,15 +34,42 @@ bool localizaescpos(const QString &modelo)
     return d.tbliescpos->locate(QStringLiteral("codigo"), n);
 }
 
-QByteArray comandogaveta(const QString &m) { return comando(m, "gaveta"); }
-QByteArray comandoguilhotina(const QString &m) { return comando(m, "guilhotina"); }
-QByteArray comandoinicializar(const QString &m) { return comando(m, "inicializar"); }
-QByteArray ativacomprimido(const QString &m) { return comando(m, "ativa_comprimido"); }
-QByteArray desativacomprimido(const QString &m) { return comando(m, "desativa_comprimido"); }
-QByteArray ativanegrito(const QString &m) { return comando(m, "ativa_negrito"); }
-QByteArray desativanegrito(const QString &m) { return comando(m, "desativa_negrito"); }
-QByteArray ativaexpandido(const QString &m) { return comando(m, "ativa_expandido"); }
-QByteArray desativaexpandido(const QString &m) { return comando(m, "desativa_expandido"); }
+QByteArray comandogaveta(const QString &m)
+{
+    return comando(m, "gaveta");
+}
+QByteArray comandoguilhotina(const QString &m)
+{
+    return comando(m, "guilhotina");
+}
+QByteArray comandoinicializar(const QString &m)
+{
+    return comando(m, "inicializar");
+}
+QByteArray ativacomprimido(const QString &m)
+{
+    return comando(m, "ativa_comprimido");
+}
+QByteArray desativacomprimido(const QString &m)
+{
+    return comando(m, "desativa_comprimido");
+}
+QByteArray ativanegrito(const QString &m)
+{
+    return comando(m, "ativa_negrito");
+}
+QByteArray desativanegrito(const QString &m)
+{
+    return comando(m, "desativa_negrito");
+}
+QByteArray ativaexpandido(const QString &m)
+{
+    return comando(m, "ativa_expandido");
+}
+QByteArray desativaexpandido(const QString &m)
+{
+    return comando(m, "desativa_expandido");
+}
 
 int linhasavanco(const QString &modelo)
 {
@@ -87,6 +114,7 @@ tesorel::rawprint::ReceiptCompany empresarecibo()
     s->close();
     s->open();
     auto t = [s](const char *campo) { return s->text(QString::fromLatin1(campo)); };
-    return {t("fantasia"), t("razao"),    t("endereco_completo"), t("bairro"), t("cidade"),
-            t("uf"),       t("telefone"), t("cnpj"),              t("ie")};
+    return {t("fantasia"), t("razao"),  t("endereco_completo"),
+            t("bairro"),   t("cidade"), t("uf"),
+            t("telefone"), t("cnpj"),   t("ie")};
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/rawprint/escpos.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
-
-#include "platform/rawprint/escpos.h"
 
 // The printer models of the workstation ("iescpos"): the commands and widths the plain-text
 // documents are printed with. An empty model text means the workstation's default model

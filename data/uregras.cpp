@@ -10,9 +10,15 @@ namespace regras {
 
 namespace {
 
-QString dinheiroDe(double v) { return formatavalor(v); }
+QString dinheiroDe(double v)
+{
+    return formatavalor(v);
+}
 
-QString f(const char *nome) { return QString::fromLatin1(nome); }
+QString f(const char *nome)
+{
+    return QString::fromLatin1(nome);
+}
 
 void calculado(Dataset *ds, const char *nome, FieldType tipo,
                std::function<QVariant(const Linha &)> valor,
@@ -32,7 +38,8 @@ void calculadoDinheiro(Dataset *ds, const char *nome, std::function<double(const
     ds->setDisplayRule(campo, [campo](const Linha &l) { return dinheiroDe(l.numero(campo)); });
 }
 
-QString textoDoCodigo(const QVariant &codigo, std::initializer_list<std::pair<int, const char *>> tabela,
+QString textoDoCodigo(const QVariant &codigo,
+                      std::initializer_list<std::pair<int, const char *>> tabela,
                       const QString &outro)
 {
     if (codigo.isNull())
@@ -67,7 +74,8 @@ void quantidadeOuDinheiroZero(Dataset *ds, std::initializer_list<const char *> f
 void inteiroOuZero(Dataset *ds, const char *field)
 {
     const QString campo = f(field);
-    ds->setDisplayRule(campo, [campo](const Linha &l) { return QString::number(l.inteiro(campo)); });
+    ds->setDisplayRule(campo,
+                       [campo](const Linha &l) { return QString::number(l.inteiro(campo)); });
 }
 
 QVariant saldo(const Linha &l)
@@ -214,10 +222,11 @@ void calculoscr(Tabela *t)
         if (l.booleano(QStringLiteral("baixado")))
             return QVariant(QStringLiteral("Baixada"));
         return QVariant(l.booleano(QStringLiteral("anulado")) ? QStringLiteral("Anulada")
-                                                             : QStringLiteral("Aberta"));
+                                                              : QStringLiteral("Aberta"));
     });
     t->addCalculated(QStringLiteral("descconvenio"), FieldType::Text, [](const Linha &l) {
-        return QVariant(textoDoCodigo(l.valor(QStringLiteral("tipo")), {{1, "Cheque"}, {2, "Informal"}},
+        return QVariant(textoDoCodigo(l.valor(QStringLiteral("tipo")),
+                                      {{1, "Cheque"}, {2, "Informal"}},
                                       QStringLiteral("Título / Duplicata")));
     });
     t->addCalculated(QStringLiteral("endereconro"), FieldType::Text, [](const Linha &l) {
@@ -240,12 +249,10 @@ void calculoscp(Tabela *t)
         return l.numero(QStringLiteral("vlpgto")) - l.numero(QStringLiteral("valor"));
     });
     t->addCalculated(QStringLiteral("desctipo"), FieldType::Text, [](const Linha &l) {
-        return QVariant(textoDoCodigo(l.valor(QStringLiteral("tipo")),
-                                      {{0, "Título / Duplicata"},
-                                       {1, "Cheque"},
-                                       {2, "Informal"},
-                                       {3, "Vale / Contravale"}},
-                                      QString()));
+        return QVariant(textoDoCodigo(
+            l.valor(QStringLiteral("tipo")),
+            {{0, "Título / Duplicata"}, {1, "Cheque"}, {2, "Informal"}, {3, "Vale / Contravale"}},
+            QString()));
     });
 }
 
@@ -254,9 +261,8 @@ void calculosbalanco(Tabela *t)
     dinheiro(t, {"estoquecusto", "estoquevenda", "cr", "cp", "caixa", "convenio", "qtde_itens",
                  "qtde_produtos"});
     auto n = [](const Linha &l, const char *c) { return l.numero(QString::fromLatin1(c)); };
-    calculadoDinheiro(t, "lucro", [n](const Linha &l) {
-        return n(l, "estoquevenda") - n(l, "estoquecusto");
-    });
+    calculadoDinheiro(t, "lucro",
+                      [n](const Linha &l) { return n(l, "estoquevenda") - n(l, "estoquecusto"); });
     calculadoDinheiro(t, "margem_custo", [n](const Linha &l) {
         const double custo = n(l, "estoquecusto");
         return custo > 0 ? (n(l, "estoquevenda") - custo) / custo * 100 : 0.0;
@@ -294,8 +300,8 @@ void operacaopdv(Dataset *ds)
 
 void calculoscupom(Tabela *t)
 {
-    dinheiro(t, {"produtos", "servicos", "desconto", "encargos", "despesas", "total",
-                 "arredondamento"});
+    dinheiro(
+        t, {"produtos", "servicos", "desconto", "encargos", "despesas", "total", "arredondamento"});
     auto n = [](const Linha &l, const char *c) { return l.numero(QString::fromLatin1(c)); };
     calculado(
         t, "percentual_arredondamento", FieldType::Float,
@@ -366,7 +372,8 @@ void calculosservico(Tabela *t)
 {
     dinheiro(t, {"valor", "desconto", "vlliquido", "issqn", "tempo"});
     auto n = [](const Linha &l, const char *c) { return l.numero(QString::fromLatin1(c)); };
-    calculadoDinheiro(t, "total_bruto", [n](const Linha &l) { return n(l, "qtde") * n(l, "valor"); });
+    calculadoDinheiro(t, "total_bruto",
+                      [n](const Linha &l) { return n(l, "qtde") * n(l, "valor"); });
     calculadoDinheiro(t, "total_liquido", [n](const Linha &l) {
         const double valor = n(l, "valor");
         return (valor - valor * n(l, "desconto") / 100) * n(l, "qtde");

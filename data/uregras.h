@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QDate>
-#include <initializer_list>
-
 #include "platform/store/dataset.h"
 #include "platform/store/tabela.h"
+
+#include <QDate>
+#include <initializer_list>
 
 // The texts fields show and the values computed from a row, wherever a grid, report or window shows
 // them: money, quantities, balances, the charges and situation of a title, the texts of codes.

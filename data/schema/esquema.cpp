@@ -734,6 +734,14 @@ const QList<TableDef> &compartilhadas()
         t += montaCadastros();
         t += montaFinanceiras();
         t += montaVendas();
+        // The party search looks for words in these seven columns of a register that may hold
+        // hundreds of thousands of parties.
+        for (TableDef &d : t)
+            if (d.name == QLatin1String("cliente"))
+                d.textIndex = {QStringLiteral("nome"),    QStringLiteral("fantasia"),
+                               QStringLiteral("cidade"),  QStringLiteral("bairro"),
+                               QStringLiteral("contato"), QStringLiteral("referencia"),
+                               QStringLiteral("endereco")};
         return t;
     }();
     return tabelas;

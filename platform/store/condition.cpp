@@ -487,7 +487,7 @@ private:
 
     static bool palavraDaLinguagem(const Token &t)
     {
-        static const char *const palavras[] = {"and", "or",   "not",  "like", "is",
+        static const char *const palavras[] = {"and", "or",   "not",  "like",  "is",
                                                "in",  "null", "true", "false", "escape"};
         for (const char *p : palavras)
             if (t.e(p))
@@ -819,11 +819,37 @@ void colunas(const Node &n, QStringList &r)
         colunas(*f, r);
 }
 
+// Collects the TEXTSEARCH leaves of an "or" tree; false as soon as anything else shows up.
+bool buscas(const Node &n, QString &padrao, QStringList &cols)
+{
+    if (n.tipo == Tipo::Ou) {
+        for (const NodePtr &f : n.filhos)
+            if (!buscas(*f, padrao, cols))
+                return false;
+        return true;
+    }
+    if (n.tipo != Tipo::Busca || n.filhos.empty())
+        return false;
+    if (!cols.isEmpty() && n.texto != padrao)
+        return false;
+    padrao = n.texto;
+    cols << n.filhos.front()->texto;
+    return true;
+}
+
 } // namespace
 
 // -------------------------------------------------------------------------------------------------
 
 Condition::Condition() = default;
+
+std::optional<Condition::TextSearch> Condition::soleTextSearch() const
+{
+    TextSearch t;
+    if (!m_root || !buscas(*m_root, t.pattern, t.columns))
+        return std::nullopt;
+    return t;
+}
 
 Condition Condition::parse(const QString &text)
 {

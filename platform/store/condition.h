@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/core/terro.h"
+#include "platform/store/schema.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "platform/core/terro.h"
-#include "platform/store/schema.h"
 
 // The condition language of filters and of the WHERE clauses the program writes:
 //   =  <>  <  <=  >  >=  like  is [not] null  =null  <>null  in (...)  and  or  not  ( )
@@ -45,6 +45,14 @@ public:
     // Column names as written (qualifier.name or name), in order of first use.
     QStringList columns() const;
 
+    // When the whole condition is TEXTSEARCH of one pattern over one or more columns joined by
+    // "or", that pattern and those columns (a word index can then narrow the rows first).
+    struct TextSearch {
+        QString pattern;
+        QStringList columns;
+    };
+    std::optional<TextSearch> soleTextSearch() const;
+
     struct Node;
 
 private:
@@ -61,7 +69,8 @@ using TableLookup = std::function<const TableDef *(QStringView name)>;
 // Throws Terro when the statement cannot be read.
 QString translateStatement(const QString &statement, Engine engine, const TableLookup &tables);
 
-// Splits a script on ";" and line breaks that stand outside quoted literals; blank statements dropped.
+// Splits a script on ";" and line breaks that stand outside quoted literals; blank statements
+// dropped.
 QStringList splitScript(const QString &script);
 
 } // namespace tesorel::store

@@ -1,11 +1,11 @@
 #include "platform/store/consulta.h"
 
+#include "platform/store/values.h"
+
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
-#include "platform/store/values.h"
 
 namespace tesorel::store {
 
@@ -15,7 +15,8 @@ namespace {
 QStringList tabelasDaConsulta(const QString &sql)
 {
     static const QRegularExpression de(
-        QStringLiteral(R"(\b(?:from|join)\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*))"),
+        QStringLiteral(
+            R"(\b(?:from|join)\s+([A-Za-z_][A-Za-z0-9_]*(?:\s*,\s*[A-Za-z_][A-Za-z0-9_]*)*))"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList r;
     auto it = de.globalMatch(sql);
@@ -54,7 +55,9 @@ FieldType tipoDoValor(const QVariant &v)
 } // namespace
 
 Consulta::Consulta(Database &db, TableLookup tables, QObject *parent)
-    : Dataset(parent), m_db(db), m_tables(std::move(tables))
+    : Dataset(parent)
+    , m_db(db)
+    , m_tables(std::move(tables))
 {
 }
 
@@ -151,7 +154,8 @@ void executaScript(Database &db, const TableLookup &tables, const QStringList &s
     QStringList tocadas;
     for (const QString &s : statements) {
         static const QRegularExpression alvo(
-            QStringLiteral(R"(^\s*(?:insert\s+into|update|delete\s+from)\s+([A-Za-z_][A-Za-z0-9_]*))"),
+            QStringLiteral(
+                R"(^\s*(?:insert\s+into|update|delete\s+from)\s+([A-Za-z_][A-Za-z0-9_]*))"),
             QRegularExpression::CaseInsensitiveOption);
         const auto m = alvo.match(s);
         if (m.hasMatch() && !tocadas.contains(m.captured(1), Qt::CaseInsensitive))

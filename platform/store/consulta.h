@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QVector>
-
 #include "platform/store/condition.h"
 #include "platform/store/database.h"
 #include "platform/store/dataset.h"
+
+#include <QVector>
 
 // A query of the store: a select whose rows are read at once (summaries, checks, counters), or a
 // script of statements run in order in one transaction.

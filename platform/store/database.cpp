@@ -1,11 +1,11 @@
 #include "platform/store/database.h"
 
+#include "platform/store/textsearch.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
-
-#include "platform/store/textsearch.h"
 
 namespace tesorel::store {
 
@@ -51,9 +51,15 @@ QString quoteIdentifier(QStringView name)
     return QLatin1Char('"') + r + QLatin1Char('"');
 }
 
-Database::Database() : m_name(nomeNovaConexao()) {}
+Database::Database()
+    : m_name(nomeNovaConexao())
+{
+}
 
-Database::~Database() { close(); }
+Database::~Database()
+{
+    close();
+}
 
 void Database::open(const ConnectionSettings &settings)
 {
@@ -76,23 +82,31 @@ void Database::open(const ConnectionSettings &settings)
         db.setUserName(settings.user);
         if (!settings.password.isEmpty())
             db.setPassword(settings.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
+        db.setConnectOptions(
+            QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
     }
     if (!db.open()) {
         const QString erro = mensagemDoErro(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw ErroBanco(QStringLiteral("Não foi possível abrir o banco de dados: ") + erro, QString());
+        throw ErroBanco(QStringLiteral("Não foi possível abrir o banco de dados: ") + erro,
+                        QString());
     }
     if (settings.engine == Engine::SQLite) {
         // LIKE matches case as on the server engine; the word search is ours on both.
         exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
+        // A large register is read a page at a time as lists scroll and searches narrow it: keep
+        // plenty of it in memory (64 MiB) rather than read the file again.
+        exec(QStringLiteral("PRAGMA cache_size=-65536"));
         const QVariant h = db.driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
             registerSqliteFunctions(*static_cast<void *const *>(h.constData()));
     } else {
         exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
         exec(QStringLiteral("SET datestyle TO 'ISO, YMD'"));
+        // The program's queries are small and many: starting parallel workers costs more (tens of
+        // milliseconds) than they save.
+        exec(QStringLiteral("SET max_parallel_workers_per_gather TO 0"));
     }
 }
 
@@ -114,7 +128,10 @@ bool Database::isOpen() const
     return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
 }
 
-QSqlDatabase Database::sql() const { return QSqlDatabase::database(m_name, false); }
+QSqlDatabase Database::sql() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
 
 QSqlQuery Database::exec(const QString &statement, const QVariantList &binds)
 {
@@ -199,7 +216,11 @@ void Database::removeChangeListener(int id)
     m_listeners.removeIf([id](const auto &l) { return l.first == id; });
 }
 
-Transacao::Transacao(Database &db) : m_db(db) { m_db.begin(); }
+Transacao::Transacao(Database &db)
+    : m_db(db)
+{
+    m_db.begin();
+}
 
 Transacao::~Transacao()
 {

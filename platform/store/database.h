@@ -1,23 +1,24 @@
 #pragma once
 
+#include "platform/core/terro.h"
+#include "platform/store/schema.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
-#include "platform/core/terro.h"
-#include "platform/store/schema.h"
-
-// One connection to one database, on SQLite (a file) or PostgreSQL (a server), with the small set of
-// things the datasets need: statements, nested transactions, and the engine's differences.
+// One connection to one database, on SQLite (a file) or PostgreSQL (a server), with the small set
+// of things the datasets need: statements, nested transactions, and the engine's differences.
 namespace tesorel::store {
 
 // A database error: the engine's message, with the statement that failed.
 class ErroBanco : public Terro {
 public:
     ErroBanco(const QString &mensagem, const QString &comando)
-        : Terro(mensagem), m_comando(comando)
+        : Terro(mensagem)
+        , m_comando(comando)
     {
     }
     const QString &comando() const { return m_comando; }
@@ -28,9 +29,10 @@ private:
 
 struct ConnectionSettings {
     Engine engine = Engine::SQLite;
-    QString sqliteFile;       // SQLite
-    bool mustExist = true;    // SQLite: refuse to create a missing file (the program never creates tables)
-    QString host;             // PostgreSQL: address or host name
+    QString sqliteFile; // SQLite
+    bool mustExist =
+        true;     // SQLite: refuse to create a missing file (the program never creates tables)
+    QString host; // PostgreSQL: address or host name
     int port = 5432;
     QString database;
     QString user;

@@ -2,7 +2,10 @@
 
 namespace tesorel::store {
 
-QVariant Linha::valor(QStringView field) const { return m_ds.rowValue(m_row, field); }
+QVariant Linha::valor(QStringView field) const
+{
+    return m_ds.rowValue(m_row, field);
+}
 
 double Linha::numero(QStringView field) const
 {
@@ -22,13 +25,25 @@ bool Linha::booleano(QStringView field) const
     return !v.isNull() && v.toBool();
 }
 
-QString Linha::texto(QStringView field) const { return m_ds.rowText(m_row, field); }
+QString Linha::texto(QStringView field) const
+{
+    return m_ds.rowText(m_row, field);
+}
 
-QString Linha::textoBruto(QStringView field) const { return m_ds.rowPlainText(m_row, field); }
+QString Linha::textoBruto(QStringView field) const
+{
+    return m_ds.rowPlainText(m_row, field);
+}
 
-QDate Linha::data(QStringView field) const { return valor(field).toDate(); }
+QDate Linha::data(QStringView field) const
+{
+    return valor(field).toDate();
+}
 
-QTime Linha::hora(QStringView field) const { return valor(field).toTime(); }
+QTime Linha::hora(QStringView field) const
+{
+    return valor(field).toTime();
+}
 
 QString Dataset::defaultText(const QVariant &value, FieldType type)
 {
@@ -99,7 +114,10 @@ void Dataset::addCalculated(const QString &field, FieldType type, RegraValor rul
     m_calculados.append({field, type, std::move(rule)});
 }
 
-bool Dataset::isCalculated(QStringView field) const { return calculated(field) != nullptr; }
+bool Dataset::isCalculated(QStringView field) const
+{
+    return calculated(field) != nullptr;
+}
 
 const Dataset::Calculado *Dataset::calculated(QStringView field) const
 {
@@ -122,7 +140,10 @@ const RegraTexto *Dataset::displayRule(QStringView field) const
     return nullptr;
 }
 
-void Dataset::disableControls() { ++m_disabled; }
+void Dataset::disableControls()
+{
+    ++m_disabled;
+}
 
 void Dataset::enableControls()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/store/schema.h"
+
 #include <QDate>
 #include <QObject>
 #include <QString>
@@ -7,8 +9,6 @@
 #include <QTime>
 #include <QVariant>
 #include <functional>
-
-#include "platform/store/schema.h"
 
 // What grids, reports and rules see of a table or a query: numbered rows of named fields, each read
 // as a value (null distinct) or as its display text, and a current row.
@@ -19,14 +19,18 @@ class Dataset;
 // One row as the display rules and calculated fields see it.
 class Linha {
 public:
-    Linha(const Dataset &ds, int row) : m_ds(ds), m_row(row) {}
+    Linha(const Dataset &ds, int row)
+        : m_ds(ds)
+        , m_row(row)
+    {
+    }
 
     QVariant valor(QStringView field) const;
     bool nulo(QStringView field) const { return valor(field).isNull(); }
-    double numero(QStringView field) const; // null counts as 0
-    qint64 inteiro(QStringView field) const; // null counts as 0
-    bool booleano(QStringView field) const;  // null counts as false
-    QString texto(QStringView field) const;  // through the field's display rule
+    double numero(QStringView field) const;      // null counts as 0
+    qint64 inteiro(QStringView field) const;     // null counts as 0
+    bool booleano(QStringView field) const;      // null counts as false
+    QString texto(QStringView field) const;      // through the field's display rule
     QString textoBruto(QStringView field) const; // the stored value as text, with no display rule
     QDate data(QStringView field) const;
     QTime hora(QStringView field) const;

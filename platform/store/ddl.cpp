@@ -58,9 +58,78 @@ QString createTableStatement(const TableDef &table, Engine engine)
            colunas.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QStringList createIndexStatements(const TableDef &table, Engine)
+QString textIndexColumn(const QString &coluna, const QString &prefixo)
 {
-    QStringList r;
+    // The column's words, as the word search sees them, each a lexeme: whatever is not a letter,
+    // a digit or "*" becomes a blank first, so the parser finds exactly those words.
+    return QStringLiteral("to_tsvector('simple'::regconfig, regexp_replace(coalesce(") + prefixo +
+           quoteIdentifier(coluna) + QStringLiteral(", ''), ") + textSearchSeparators() +
+           QStringLiteral(", ' ', 'g'))");
+}
+
+QString textIndexName(const TableDef &table)
+{
+    return table.name + QStringLiteral("_palavras");
+}
+
+namespace {
+
+// A word index over the searched columns. SQLite: an FTS5 table with one column per searched
+// column, kept by triggers so that every program writing the table keeps it right; PostgreSQL: one
+// GIN index per column over its words.
+QStringList textIndexStatements(const TableDef &table, Engine engine)
+{
+    if (table.textIndex.isEmpty())
+        return {};
+    const QString tabela = quoteIdentifier(table.name);
+    const QString chave = quoteIdentifier(table.key);
+    if (engine == Engine::PostgreSQL) {
+        QStringList r;
+        for (const QString &c : table.textIndex)
+            r << QStringLiteral("CREATE INDEX ") +
+                     quoteIdentifier(QString(textIndexName(table) + QLatin1Char('_') + c)) +
+                     QStringLiteral(" ON ") + tabela + QStringLiteral(" USING gin (") +
+                     textIndexColumn(c, QString()) + QLatin1Char(')');
+        return r;
+    }
+    const QString nome = quoteIdentifier(textIndexName(table));
+    QStringList colunas, novos, velhos, atuais;
+    for (const QString &c : table.textIndex) {
+        colunas << quoteIdentifier(c);
+        novos << QStringLiteral("coalesce(new.") + quoteIdentifier(c) + QStringLiteral(", '')");
+        velhos << QStringLiteral("coalesce(old.") + quoteIdentifier(c) + QStringLiteral(", '')");
+        atuais << QStringLiteral("coalesce(") + quoteIdentifier(c) + QStringLiteral(", '')");
+    }
+    const QString lista = colunas.join(QStringLiteral(", "));
+    const QString insere = QStringLiteral("INSERT INTO ") + nome + QStringLiteral("(rowid, ") +
+                           lista + QStringLiteral(") VALUES (new.") + chave + QStringLiteral(", ") +
+                           novos.join(QStringLiteral(", ")) + QStringLiteral(");");
+    const QString apaga =
+        QStringLiteral("INSERT INTO ") + nome + QLatin1Char('(') + nome +
+        QStringLiteral(", rowid, ") + lista + QStringLiteral(") VALUES ('delete', old.") + chave +
+        QStringLiteral(", ") + velhos.join(QStringLiteral(", ")) + QStringLiteral(");");
+    const QString gatilho = QStringLiteral("CREATE TRIGGER ") +
+                            quoteIdentifier(QString(textIndexName(table) + QStringLiteral("_%1"))) +
+                            QStringLiteral(" AFTER %2 ON ") + tabela +
+                            QStringLiteral(" BEGIN %3 END");
+    return {QStringLiteral("CREATE VIRTUAL TABLE ") + nome + QStringLiteral(" USING fts5(") +
+                lista +
+                QStringLiteral(", content='', prefix='1 2 3', "
+                               "tokenize=\"unicode61 remove_diacritics 0 tokenchars '*'\")"),
+            QStringLiteral("INSERT INTO ") + nome + QStringLiteral("(rowid, ") + lista +
+                QStringLiteral(") SELECT ") + chave + QStringLiteral(", ") +
+                atuais.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela,
+            gatilho.arg(QStringLiteral("i"), QStringLiteral("INSERT"), insere),
+            gatilho.arg(QStringLiteral("d"), QStringLiteral("DELETE"), apaga),
+            gatilho.arg(QStringLiteral("u"), QStringLiteral("UPDATE"),
+                        apaga + QLatin1Char(' ') + insere)};
+}
+
+} // namespace
+
+QStringList createIndexStatements(const TableDef &table, Engine engine)
+{
+    QStringList r = textIndexStatements(table, engine);
     for (const IndexDef &i : table.indexes) {
         QStringList campos;
         for (const QString &c : i.fields)

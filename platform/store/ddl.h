@@ -16,6 +16,12 @@ QStringList createTableStatements(const TableDef &table, Engine engine);
 QString createTableStatement(const TableDef &table, Engine engine);
 QStringList createIndexStatements(const TableDef &table, Engine engine);
 
+// PostgreSQL: the indexed words of one searched column, as the SQL expression its index is built
+// on; `prefixo` qualifies the column ("t.").
+QString textIndexColumn(const QString &coluna, const QString &prefixo);
+// The name of a table's word index (an FTS5 table of its own on SQLite).
+QString textIndexName(const TableDef &table);
+
 // Every table of the list, plus the functions the filters need on PostgreSQL (textsearch).
 QStringList createSchemaStatements(const QList<TableDef> &tables, Engine engine);
 

@@ -3,7 +3,9 @@
 namespace tesorel::store {
 
 ModeloGrade::ModeloGrade(Dataset *dataset, QList<ColunaGrade> columns, QObject *parent)
-    : QAbstractTableModel(parent), m_ds(dataset), m_cols(std::move(columns))
+    : QAbstractTableModel(parent)
+    , m_ds(dataset)
+    , m_cols(std::move(columns))
 {
     m_rows = m_ds ? m_ds->recordCount() : 0;
     connect(m_ds, &Dataset::reset, this, &ModeloGrade::datasetReset);
@@ -24,7 +26,10 @@ void ModeloGrade::setRowStyle(std::function<QVariant(const Linha &, int)> style)
         Q_EMIT dataChanged(index(0, 0), index(m_rows - 1, columnCount() - 1));
 }
 
-int ModeloGrade::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_rows; }
+int ModeloGrade::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
 
 int ModeloGrade::columnCount(const QModelIndex &parent) const
 {
@@ -44,9 +49,10 @@ QVariant ModeloGrade::data(const QModelIndex &index, int role) const
         return m_ds->rowValue(index.row(), campo);
     case Qt::TextAlignmentRole: {
         const FieldType t = m_ds->fieldType(campo);
-        const bool numero = t == FieldType::Float || t == FieldType::Integer || t == FieldType::AutoInc;
-        return QVariant::fromValue(Qt::Alignment((numero ? Qt::AlignRight : Qt::AlignLeft) |
-                                                 Qt::AlignVCenter));
+        const bool numero =
+            t == FieldType::Float || t == FieldType::Integer || t == FieldType::AutoInc;
+        return QVariant::fromValue(
+            Qt::Alignment((numero ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     }
     case Qt::BackgroundRole:
     case Qt::ForegroundRole:

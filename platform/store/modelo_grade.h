@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/store/dataset.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <functional>
-
-#include "platform/store/dataset.h"
 
 // A grid's model over a dataset: it asks the dataset only for the rows the grid shows, and shows
 // each field through its display rule.

@@ -41,6 +41,9 @@ struct TableDef {
     // surrogate "rid" where the suite gives none.
     QString key;
     QList<IndexDef> indexes;
+    // Columns searched by words (TEXTSEARCH) on large tables: a substring index over them lets the
+    // store find the candidate rows at once instead of reading the whole table.
+    QStringList textIndex;
 
     const FieldDef *field(QStringView name) const; // case-insensitive; nullptr when absent
     const IndexDef *index(QStringView name) const; // case-insensitive; nullptr when absent

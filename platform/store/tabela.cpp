@@ -1,5 +1,8 @@
 #include "platform/store/tabela.h"
 
+#include "platform/store/ddl.h"
+#include "platform/store/textsearch.h"
+
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -26,18 +29,27 @@ const char *nomeEstado(TableState s)
     return "";
 }
 
-QString lookupAlias(int i) { return QStringLiteral("lk%1").arg(i); }
+QString lookupAlias(int i)
+{
+    return QStringLiteral("lk%1").arg(i);
+}
 
 } // namespace
 
 Tabela::Tabela(Database &db, const TableDef &def, TableLookup tables, QObject *parent)
-    : Dataset(parent), m_db(db), m_def(def), m_tables(std::move(tables))
+    : Dataset(parent)
+    , m_db(db)
+    , m_def(def)
+    , m_tables(std::move(tables))
 {
     rebuildColumns();
     m_listener = m_db.addChangeListener([this](const QString &t) { databaseChanged(t); });
 }
 
-Tabela::~Tabela() { m_db.removeChangeListener(m_listener); }
+Tabela::~Tabela()
+{
+    m_db.removeChangeListener(m_listener);
+}
 
 // --- The view -------------------------------------------------------------------------------
 
@@ -85,8 +97,8 @@ void Tabela::rebuildColumns()
         if (const TableDef *outra = m_tables ? m_tables(l.table) : nullptr)
             if (const FieldDef *f = outra->field(l.result))
                 tipo = f->type;
-        m_colunas.append({l.name, lookupAlias(i) + QLatin1Char('.') + quoteIdentifier(l.result),
-                          tipo, i});
+        m_colunas.append(
+            {l.name, lookupAlias(i) + QLatin1Char('.') + quoteIdentifier(l.result), tipo, i});
     }
     m_cache.clear();
 }
@@ -185,12 +197,84 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const
             if (i >= 0 && m_colunas.at(i).lookup >= 0)
                 lookupsUsed->insert(m_colunas.at(i).lookup);
         }
-        partes << QLatin1Char('(') +
-                      m_filter.toSql(m_db.engine(),
-                                     [this](QStringView q, QStringView n) { return resolve(q, n); }) +
-                      QLatin1Char(')');
+        bool exata = false;
+        const QString indice = preFiltroDeBusca(binds, &exata);
+        if (!indice.isEmpty())
+            partes << indice;
+        if (!exata)
+            partes << QLatin1Char('(') +
+                          m_filter.toSql(
+                              m_db.engine(),
+                              [this](QStringView q, QStringView n) { return resolve(q, n); }) +
+                          QLatin1Char(')');
     }
-    return partes.isEmpty() ? QString() : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
+    return partes.isEmpty() ? QString()
+                            : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
+}
+
+QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata) const
+{
+    // A word search over columns the table indexes by word: the index gives the rows at once.
+    // For words of plain letters and digits the index answers exactly as the search does; other
+    // words (accented letters fold differently in the index) are checked by the search itself on
+    // the rows the index gives.
+    *exata = false;
+    if (m_def.textIndex.isEmpty())
+        return {};
+    const auto busca = m_filter.soleTextSearch();
+    if (!busca)
+        return {};
+    for (const QString &c : busca->columns)
+        if (!m_def.textIndex.contains(c, Qt::CaseInsensitive))
+            return {};
+    struct Palavra {
+        QString texto;
+        bool prefixo;
+    };
+    QList<Palavra> palavras;
+    bool simples = true;
+    for (QString p : textSearchWords(busca->pattern)) {
+        const bool prefixo = p.endsWith(QLatin1Char('*'));
+        while (p.endsWith(QLatin1Char('*')))
+            p.chop(1);
+        if (p.isEmpty())
+            continue; // a lone "*" matches any word
+        for (QChar c : p)
+            if (c.unicode() > 127 || !c.isLetterOrNumber())
+                simples = false;
+        palavras.append({p, prefixo});
+    }
+    if (palavras.isEmpty())
+        return {};
+    if (m_db.engine() == Engine::SQLite) {
+        QStringList termos;
+        for (const Palavra &p : palavras)
+            termos << QLatin1Char('"') +
+                          QString(p.texto).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+                          QLatin1Char('"') + (p.prefixo ? QStringLiteral(" *") : QString());
+        QStringList colunas;
+        for (const QString &c : busca->columns)
+            colunas << QLatin1Char('{') + c.toLower() + QStringLiteral("} : (") +
+                           termos.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        binds->append(colunas.join(QStringLiteral(" OR ")));
+        const QString indice = quoteIdentifier(textIndexName(m_def));
+        *exata = simples;
+        return QStringLiteral("t.") + quoteIdentifier(m_def.key) +
+               QStringLiteral(" IN (SELECT rowid FROM ") + indice + QStringLiteral(" WHERE ") +
+               indice + QStringLiteral(" MATCH ?)");
+    }
+    QStringList termos;
+    for (const Palavra &p : palavras)
+        termos << QLatin1Char('\'') + p.texto.toLower() + QLatin1Char('\'') +
+                      (p.prefixo ? QStringLiteral(":*") : QString());
+    QStringList colunas;
+    for (const QString &c : busca->columns) {
+        colunas << textIndexColumn(c, QStringLiteral("t.")) +
+                       QStringLiteral(" @@ to_tsquery('simple'::regconfig, ?)");
+        binds->append(termos.join(QStringLiteral(" & ")));
+    }
+    *exata = simples;
+    return QLatin1Char('(') + colunas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 QStringList Tabela::orderFields() const
@@ -225,9 +309,9 @@ void Tabela::requireBrowse(const char *operation) const
 {
     requireActive();
     if (m_state != TableState::Browse)
-        throw Terro(QStringLiteral("Não é possível %1: a tabela %2 está %3")
-                        .arg(QLatin1String(operation), m_def.name,
-                             QLatin1String(nomeEstado(m_state))));
+        throw Terro(
+            QStringLiteral("Não é possível %1: a tabela %2 está %3")
+                .arg(QLatin1String(operation), m_def.name, QLatin1String(nomeEstado(m_state))));
 }
 
 void Tabela::loadKeys()
@@ -323,11 +407,18 @@ void Tabela::setFiltered(bool on)
         refresh();
 }
 
-// --- Moving ----------------------------------------------------------------------------------------
+// --- Moving
+// ----------------------------------------------------------------------------------------
 
-int Tabela::recordCount() const { return isActive() ? int(m_keys.size()) : 0; }
+int Tabela::recordCount() const
+{
+    return isActive() ? int(m_keys.size()) : 0;
+}
 
-int Tabela::recNo() const { return (isActive() && m_pos >= 0) ? m_pos + 1 : 0; }
+int Tabela::recNo() const
+{
+    return (isActive() && m_pos >= 0) ? m_pos + 1 : 0;
+}
 
 int Tabela::currentRowIndex() const
 {
@@ -432,8 +523,8 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
     QSet<int> lookups;
     QVariantList binds;
     QString where = whereClause(&lookups, &binds);
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-             extraCondition;
+    where +=
+        (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extraCondition;
     binds += extraBinds;
     // Lookup fields named in the extra condition need their join.
     for (int i = 0; i < m_lookups.size(); ++i)
@@ -539,7 +630,8 @@ double Tabela::sum(const QString &field) const
     return q.next() ? q.value(0).toDouble() : 0.0;
 }
 
-// --- Reading rows -----------------------------------------------------------------------------------
+// --- Reading rows
+// -----------------------------------------------------------------------------------
 
 void Tabela::fetchKeys(const QVector<qint64> &keys) const
 {
@@ -631,7 +723,8 @@ QVariant Tabela::rowValue(int row, QStringView field) const
     return r != nullptr ? r->at(i) : QVariant();
 }
 
-// --- Editing -----------------------------------------------------------------------------------------
+// --- Editing
+// -----------------------------------------------------------------------------------------
 
 void Tabela::append()
 {
@@ -736,10 +829,10 @@ void Tabela::post()
             QStringList marcas;
             for (int i = 0; i < colunas.size(); ++i)
                 marcas << QStringLiteral("?");
-            sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(m_def.name) + QStringLiteral(" (") +
-                  colunas.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
-                  marcas.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ") +
-                  quoteIdentifier(m_def.key);
+            sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(m_def.name) +
+                  QStringLiteral(" (") + colunas.join(QLatin1Char(',')) +
+                  QStringLiteral(") VALUES (") + marcas.join(QLatin1Char(',')) +
+                  QStringLiteral(") RETURNING ") + quoteIdentifier(m_def.key);
         }
         QSqlQuery q = m_db.exec(sql, binds);
         chave = q.next() ? q.value(0).toLongLong() : -1;
@@ -757,9 +850,10 @@ void Tabela::post()
         for (const QString &c : colunas)
             sets << c + QStringLiteral(" = ?");
         binds << chaveAntiga;
-        m_db.exec(QStringLiteral("UPDATE ") + quoteIdentifier(m_def.name) + QStringLiteral(" SET ") +
-                      sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") +
-                      quoteIdentifier(m_def.key) + QStringLiteral(" = ?"),
+        m_db.exec(QStringLiteral("UPDATE ") + quoteIdentifier(m_def.name) +
+                      QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                      QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) +
+                      QStringLiteral(" = ?"),
                   binds);
         // A change to an ordering, filtering or link field may move the row.
         const QStringList ordem = orderFields();
@@ -804,8 +898,8 @@ void Tabela::remove()
     const qint64 chave = currentKey();
     if (chave < 0)
         throw Terro(QStringLiteral("Não há registro para apagar em ") + m_def.name);
-    m_db.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(m_def.name) + QStringLiteral(" WHERE ") +
-                  quoteIdentifier(m_def.key) + QStringLiteral(" = ?"),
+    m_db.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(m_def.name) +
+                  QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) + QStringLiteral(" = ?"),
               {chave});
     m_keys.remove(m_pos);
     m_cache.remove(chave);
@@ -818,7 +912,8 @@ void Tabela::remove()
     emitCurrentChanged();
 }
 
-// --- Other tables and the master --------------------------------------------------------------------
+// --- Other tables and the master
+// --------------------------------------------------------------------
 
 void Tabela::masterMoved()
 {

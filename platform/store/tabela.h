@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QHash>
-#include <QPointer>
-#include <QVector>
-
 #include "platform/store/condition.h"
 #include "platform/store/database.h"
 #include "platform/store/dataset.h"
 #include "platform/store/values.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QVector>
 
 // A dataset over one table of the store, shared by the windows that use that table: they filter it,
 // choose its index, move and edit it, and leave it so for the next window.
@@ -111,10 +111,10 @@ public:
 
 private:
     struct Coluna {
-        QString name;      // as the view names it
-        QString sql;       // expression in selects
+        QString name; // as the view names it
+        QString sql;  // expression in selects
         FieldType type;
-        int lookup = -1;   // index in m_lookups, or -1 for a stored field
+        int lookup = -1; // index in m_lookups, or -1 for a stored field
     };
     struct Pagina {
         QVector<QVariant> values; // one per column
@@ -127,6 +127,7 @@ private:
     QString whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const;
     QString orderClause(QSet<int> *lookupsUsed) const;
     QStringList orderFields() const;
+    QString preFiltroDeBusca(QVariantList *binds, bool *exata) const;
     void loadKeys();
     void ensureRow(int row) const;
     void fetchKeys(const QVector<qint64> &keys) const;

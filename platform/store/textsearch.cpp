@@ -48,14 +48,19 @@ void funcaoSqlite(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     auto texto = [](sqlite3_value *v) {
         const unsigned char *s = sqlite3_value_text(v);
-        return s != nullptr ? QString::fromUtf8(reinterpret_cast<const char *>(s),
-                                                sqlite3_value_bytes(v))
-                            : QString();
+        return s != nullptr
+                   ? QString::fromUtf8(reinterpret_cast<const char *>(s), sqlite3_value_bytes(v))
+                   : QString();
     };
     sqlite3_result_int(ctx, textSearchMatches(texto(argv[0]), texto(argv[1])) ? 1 : 0);
 }
 
 } // namespace
+
+QStringList textSearchWords(QStringView text)
+{
+    return palavras(text);
+}
 
 bool textSearchMatches(QStringView pattern, QStringView text)
 {
@@ -88,24 +93,30 @@ void registerSqliteFunctions(void *sqliteHandle)
                                &funcaoSqlite, nullptr, nullptr, nullptr);
 }
 
+QString textSearchSeparators()
+{
+    return QStringLiteral("'[^0-9A-Za-z\u00C0-\u00D6\u00D8-\u00F6\u00F8-\u024F*]+'");
+}
+
 QStringList postgresFunctions()
 {
     // Word characters as above; ASCII letters folded with translate() so that the answer does not
     // depend on the database's collation.
-    const QString separa = QStringLiteral("'[^0-9A-Za-z\u00C0-\u00D6\u00D8-\u00F6\u00F8-\u024F*]+'");
-    const QString maiusculas = QStringLiteral(
-        "'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'");
-    return {QStringLiteral(
-                "CREATE OR REPLACE FUNCTION textsearch(padrao text, texto text) RETURNS boolean "
-                "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$ "
-                "SELECT coalesce(bool_and(EXISTS ("
-                "SELECT 1 FROM regexp_split_to_table(translate(coalesce(texto, ''), %2), %1) AS t(w) "
-                "WHERE t.w <> '' AND CASE WHEN right(p.w, 1) = '*' "
-                "THEN left(t.w, length(p.w) - 1) = left(p.w, length(p.w) - 1) "
-                "ELSE t.w = p.w END)), true) "
-                "FROM regexp_split_to_table(translate(coalesce(padrao, ''), %2), %1) AS p(w) "
-                "WHERE p.w <> '' $fn$")
-                .arg(separa, maiusculas)};
+    const QString separa = textSearchSeparators();
+    const QString maiusculas =
+        QStringLiteral("'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'");
+    return {
+        QStringLiteral(
+            "CREATE OR REPLACE FUNCTION textsearch(padrao text, texto text) RETURNS boolean "
+            "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$ "
+            "SELECT coalesce(bool_and(EXISTS ("
+            "SELECT 1 FROM regexp_split_to_table(translate(coalesce(texto, ''), %2), %1) AS t(w) "
+            "WHERE t.w <> '' AND CASE WHEN right(p.w, 1) = '*' "
+            "THEN left(t.w, length(p.w) - 1) = left(p.w, length(p.w) - 1) "
+            "ELSE t.w = p.w END)), true) "
+            "FROM regexp_split_to_table(translate(coalesce(padrao, ''), %2), %1) AS p(w) "
+            "WHERE p.w <> '' $fn$")
+            .arg(separa, maiusculas)};
 }
 
 } // namespace tesorel::store

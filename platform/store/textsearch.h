@@ -11,9 +11,14 @@
 namespace tesorel::store {
 
 bool textSearchMatches(QStringView pattern, QStringView text);
+// The words of a text as the search sees them (ASCII letters in upper case).
+QStringList textSearchWords(QStringView text);
 
 // Registers textsearch(pattern, text) on a SQLite connection (the driver's sqlite3 handle).
 void registerSqliteFunctions(void *sqliteHandle);
+
+// The characters that only separate words, as a PostgreSQL regular expression literal.
+QString textSearchSeparators();
 
 // The PostgreSQL function, created once by the setup tool with the schema.
 QStringList postgresFunctions();

@@ -1,9 +1,9 @@
 #include "platform/store/values.h"
 
+#include "platform/core/terro.h"
+
 #include <QDate>
 #include <QTime>
-
-#include "platform/core/terro.h"
 
 namespace tesorel::store {
 
@@ -27,8 +27,9 @@ QVariant toDatabase(Engine engine, const QVariant &v, FieldType type)
         return sqlite ? QVariant(b ? 1 : 0) : QVariant(b);
     }
     case FieldType::Date: {
-        const QDate d = v.typeId() == QMetaType::QString ? QDate::fromString(v.toString(), Qt::ISODate)
-                                                         : v.toDate();
+        const QDate d = v.typeId() == QMetaType::QString
+                            ? QDate::fromString(v.toString(), Qt::ISODate)
+                            : v.toDate();
         if (!d.isValid())
             return QVariant();
         return sqlite ? QVariant(d.toString(Qt::ISODate)) : QVariant(d);
@@ -81,7 +82,8 @@ QVariant fromDatabase(const QVariant &v, FieldType type)
     case FieldType::Blob:
         return v.toByteArray();
     case FieldType::FixedText: {
-        // The suite pads fixed texts with blanks to their size; the blanks are no part of the value.
+        // The suite pads fixed texts with blanks to their size; the blanks are no part of the
+        // value.
         QString s = v.toString();
         qsizetype n = s.size();
         while (n > 0 && s.at(n - 1) == QLatin1Char(' '))

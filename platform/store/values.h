@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/store/schema.h"
+
 #include <QString>
 #include <QVariant>
-
-#include "platform/store/schema.h"
 
 // Values cross between the program and the engines here: booleans are 0/1 on SQLite, dates and
 // times are ISO text there; the program always sees bool, QDate, QTime, qint64, double, QString.

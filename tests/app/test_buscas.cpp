@@ -1,12 +1,12 @@
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <gtest/gtest.h>
-
 #include "app/ubuscas.h"
 #include "platform/ui/grade.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/modal.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -16,12 +16,16 @@ protected:
     {
         teste::limpaDialogos();
         amb = std::make_unique<teste::Ambiente>(tesorel::store::Engine::SQLite);
-        amb->executa(QStringLiteral("insert into formas (codigo,descricao) values (1,'DINHEIRO'),(2,null),(3,'CHEQUE')"));
-        amb->executa(QStringLiteral("insert into cc (codigo,descricao) values (1,'VENDAS'),(2,'ADMINISTRACAO')"));
-        amb->executa(QStringLiteral("insert into funcion (codigo,nome) values (1,'ANA'),(2,'BRUNO'),(3,'BEATRIZ')"));
+        amb->executa(QStringLiteral(
+            "insert into formas (codigo,descricao) values (1,'DINHEIRO'),(2,null),(3,'CHEQUE')"));
+        amb->executa(QStringLiteral(
+            "insert into cc (codigo,descricao) values (1,'VENDAS'),(2,'ADMINISTRACAO')"));
+        amb->executa(QStringLiteral(
+            "insert into funcion (codigo,nome) values (1,'ANA'),(2,'BRUNO'),(3,'BEATRIZ')"));
         amb->executa(QStringLiteral(
             "insert into cidades (id,uf,codigo,cidade) values ('3550308','SP',1,'SAO PAULO'),"
-            "('3548500','SP',2,'SANTOS'),('4314902','RS',3,'PORTO ALEGRE'),('3304557','RJ',4,'RIO DE JANEIRO'),"
+            "('3548500','SP',2,'SANTOS'),('4314902','RS',3,'PORTO ALEGRE'),('3304557','RJ',4,'RIO "
+            "DE JANEIRO'),"
             "('2611606','PE',5,'RECIFE'),('3547809','SP',6,'SANTO ANDRE')"));
         amb->cria();
     }
@@ -94,7 +98,8 @@ TEST_F(Buscas, CitySearchPrefixThenWordsAndTheCallersFilter)
     teste::enviaTecla(f.dbgrid, Qt::Key_Backspace);
     teste::enviaTecla(f.dbgrid, Qt::Key_Backspace);
     teste::enviaTecla(f.dbgrid, Qt::Key_Backspace);
-    EXPECT_EQ(dm().tblcidades->recordCount(), 6); // empty line: no filter at all, not even the caller's
+    EXPECT_EQ(dm().tblcidades->recordCount(),
+              6); // empty line: no filter at all, not even the caller's
     teste::digita(f.dbgrid, QStringLiteral("pa12ulo")); // digits are ignored
     EXPECT_EQ(f.edtbusca->text(), QStringLiteral("PAULO"));
     EXPECT_EQ(dm().tblcidades->recordCount(), 1); // found inside a name: filtered by word

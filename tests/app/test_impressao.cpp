@@ -1,12 +1,12 @@
-#include <QFile>
-#include <gtest/gtest.h>
-
 #include "app/uimpressao.h"
 #include "common/ufuncoes.h"
 #include "data/uescpos.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/escuta.h"
 #include "tests/support/modal.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,7 +17,8 @@ protected:
         teste::limpaDialogos();
         amb = std::make_unique<teste::Ambiente>(tesorel::store::Engine::SQLite);
         amb->executa(QStringLiteral(
-            "insert into sistema (fantasia,razao,endereco,nro,bairro,cidade,uf,telefone,cnpj,ie) values "
+            "insert into sistema (fantasia,razao,endereco,nro,bairro,cidade,uf,telefone,cnpj,ie) "
+            "values "
             "('LOJA DE MATERIAIS TESOREL','TESOREL COMERCIO LTDA','RUA A','12','CENTRO','CURITIBA',"
             "'PR','(41) 3333-0000','11.222.333/0001-81','1234567850')"));
         amb->local().exec(QStringLiteral(
@@ -38,8 +39,14 @@ protected:
     std::unique_ptr<teste::Ambiente> amb;
 };
 
-QByteArray linha(const QByteArray &b) { return b + "\r\n"; }
-QByteArray cp(const QString &s) { return s.toLatin1(); }
+QByteArray linha(const QByteArray &b)
+{
+    return b + "\r\n";
+}
+QByteArray cp(const QString &s)
+{
+    return s.toLatin1();
+}
 
 } // namespace
 
@@ -56,7 +63,7 @@ TEST_F(Impressao, ModelCommandsAndWidthsComeFromTheWorkstationTable)
     EXPECT_EQ(comandogaveta(QStringLiteral("9")), QByteArray());
     EXPECT_EQ(linhasavanco(QStringLiteral("9")), 0);
     EXPECT_EQ(larguraimpressora(QStringLiteral("9")), 40);
-    EXPECT_EQ(larguraimpressora(QStringLiteral("2")), 40); // width not positive
+    EXPECT_EQ(larguraimpressora(QStringLiteral("2")), 40);  // width not positive
     EXPECT_THROW(linhasavanco(QStringLiteral("2")), Terro); // empty feed count
 }
 
@@ -68,11 +75,17 @@ TEST_F(Impressao, ReceiptReachesThePrinterByteForByte)
                              impressora(escuta), QString(), true));
     const auto recebido = escuta.recebe(10000);
     ASSERT_TRUE(recebido.has_value());
-    const QByteArray negrito("\x1b" "E\x01"), fimNegrito("\x1b" "E\x00", 3);
+    const QByteArray negrito("\x1b"
+                             "E\x01"),
+        fimNegrito("\x1b"
+                   "E\x00",
+                   3);
     QByteArray esperado;
     esperado += linha("\x1b@");
-    esperado += linha(negrito + cp(centraliza(QStringLiteral("LOJA DE MATERIAIS TESOREL"), 40)) + fimNegrito);
-    esperado += linha(negrito + cp(centraliza(QStringLiteral("TESOREL COMERCIO LTDA"), 40)) + fimNegrito);
+    esperado += linha(negrito + cp(centraliza(QStringLiteral("LOJA DE MATERIAIS TESOREL"), 40)) +
+                      fimNegrito);
+    esperado +=
+        linha(negrito + cp(centraliza(QStringLiteral("TESOREL COMERCIO LTDA"), 40)) + fimNegrito);
     esperado += linha(cp(centraliza(QStringLiteral("RUA A, 12"), 40)));
     esperado += linha(cp(centraliza(QStringLiteral("CENTRO"), 40)));
     esperado += linha(cp(centraliza(QStringLiteral("CURITIBA PR"), 40)));
@@ -102,7 +115,8 @@ TEST_F(Impressao, DocumentFileGoesUnchangedAndAMissingPrinterIsSaid)
     EXPECT_EQ(escuta.recebe(10000).value_or(QByteArray()), bytes);
 
     teste::respondeTeclas({Qt::Key_Return});
-    EXPECT_FALSE(imprimeterminal(QStringList{QStringLiteral("x")},
-                                 QStringLiteral("socket://127.0.0.1:%1").arg(teste::portaFechada())));
+    EXPECT_FALSE(
+        imprimeterminal(QStringList{QStringLiteral("x")},
+                        QStringLiteral("socket://127.0.0.1:%1").arg(teste::portaFechada())));
     EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("Impressora não encontrada")});
 }

@@ -1,3 +1,9 @@
+#include "app/uprinc.h"
+#include "app/usessao.h"
+#include "common/ufuncoes.h"
+#include "tests/support/ambiente.h"
+#include "tests/support/modal.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -5,12 +11,6 @@
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
-
-#include "app/uprinc.h"
-#include "app/usessao.h"
-#include "common/ufuncoes.h"
-#include "tests/support/ambiente.h"
-#include "tests/support/modal.h"
 
 namespace {
 
@@ -33,12 +33,15 @@ protected:
         sessao() = Tsessao();
         amb = std::make_unique<teste::Ambiente>(tesorel::store::Engine::SQLite);
         amb->executa(QStringLiteral("insert into sistema (fantasia,movimento) values ('LOJA',0)"));
-        amb->executa(QStringLiteral("insert into funcion (codigo,nome,codenome,senha) values "
-                                    "(1,'ADMINISTRADOR','ADMIN','SEGREDO'),(2,'CAIXA','CAIXA','1234')"));
-        amb->executa(QStringLiteral("insert into acessos (codigo,acesso) values (1,1),(2,1),(1,150),(1,250)"));
+        amb->executa(
+            QStringLiteral("insert into funcion (codigo,nome,codenome,senha) values "
+                           "(1,'ADMINISTRADOR','ADMIN','SEGREDO'),(2,'CAIXA','CAIXA','1234')"));
+        amb->executa(QStringLiteral(
+            "insert into acessos (codigo,acesso) values (1,1),(2,1),(1,150),(1,250)"));
         abertas.clear();
-        for (auto [m, nome] : {std::pair{Tfrmprinc::Receber, "cr"}, std::pair{Tfrmprinc::Pagar, "cp"},
-                               std::pair{Tfrmprinc::Promocao, "promocao"}})
+        for (auto [m, nome] :
+             {std::pair{Tfrmprinc::Receber, "cr"}, std::pair{Tfrmprinc::Pagar, "cp"},
+              std::pair{Tfrmprinc::Promocao, "promocao"}})
             Tfrmprinc::registramodulo(m, [this, n = QString::fromLatin1(nome)](QWidget *p) {
                 return new JanelaDeModulo(p, &abertas, n);
             });
@@ -52,8 +55,9 @@ protected:
 
     void senhasDesligadas(bool desligadas)
     {
-        amb->local().exec(QStringLiteral("INSERT INTO configs (programa, senha) VALUES ('FINANCEIRO', ?)"),
-                          {desligadas ? 0 : 1});
+        amb->local().exec(
+            QStringLiteral("INSERT INTO configs (programa, senha) VALUES ('FINANCEIRO', ?)"),
+            {desligadas ? 0 : 1});
     }
 
     // Answers the next password window: user, Enter, password, Enter.
@@ -108,7 +112,8 @@ TEST_F(Principal, AMissingDataFolderEndsTheProgram)
     inicia(f);
     EXPECT_TRUE(f.encerrado());
     EXPECT_FALSE(f.isVisible());
-    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("A pasta de dados não existe no servidor !")});
+    EXPECT_EQ(teste::mensagensVistas(),
+              QStringList{QStringLiteral("A pasta de dados não existe no servidor !")});
 }
 
 TEST_F(Principal, PasswordsOffSignInAsAutomaticoAndGrantEveryCheck)

@@ -1,13 +1,13 @@
-#include <QApplication>
-#include <QLineEdit>
-#include <gtest/gtest.h>
-
 #include "app/usenha.h"
 #include "app/usessao.h"
 #include "common/ufuncoes.h"
 #include "platform/ui/campo.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/modal.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -28,7 +28,8 @@ protected:
                                     "(2,'CAIXA','CAIXA','1234','%2'),"
                                     "(3,'O''HARA','O''HARA','X\"Y',null)")
                          .arg(cracha(1), cracha(2)));
-        amb->executa(QStringLiteral("insert into acessos (codigo,acesso) values (1,150),(1,152),(2,150),(3,150)"));
+        amb->executa(QStringLiteral(
+            "insert into acessos (codigo,acesso) values (1,150),(1,152),(2,150),(3,150)"));
         amb->cria();
         sessao() = Tsessao();
     }
@@ -81,7 +82,8 @@ TEST_F(Senha, AnEmployeeHoldingTheCodeIsNeverPrompted)
 TEST_F(Senha, SomeoneHoldingTheCodeAuthorisesByPassword)
 {
     sessao().quementrou = 2;
-    digitaSenha(QStringLiteral("admin"), QStringLiteral("segredo")); // lower case: the field upper-cases
+    digitaSenha(QStringLiteral("admin"),
+                QStringLiteral("segredo")); // lower case: the field upper-cases
     EXPECT_TRUE(temacesso(152));
     EXPECT_EQ(sessao().quem, 1);
     EXPECT_EQ(sessao().nomequem, QStringLiteral("ADMINISTRADOR"));

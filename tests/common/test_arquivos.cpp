@@ -1,11 +1,10 @@
 #include "common/ufuncoes.h"
+#include "tests/support/qt_gtest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include "tests/support/qt_gtest.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "tests/support/qt_gtest.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>
-
-#include "tests/support/qt_gtest.h"
 
 namespace {
 
@@ -55,9 +54,12 @@ TEST(Dinheiro, FormatavaloRoundsByAbntAndRightAlignsIn14)
 TEST(Dinheiro, QuantitiesAndRates)
 {
     const CasoTexto qtde[] = {
-        {1.5, "         1,500"},    {1234567.0005, " 1.234.567,001"}, // halves away from zero on
-                                                                      // the 15-digit text
-        {2.0005, "         2,001"}, {-2.0005, "        -2,001"},      {0.1 + 0.2, "         0,300"},
+        {1.5, "         1,500"},
+        {1234567.0005, " 1.234.567,001"}, // halves away from zero on
+                                          // the 15-digit text
+        {2.0005, "         2,001"},
+        {-2.0005, "        -2,001"},
+        {0.1 + 0.2, "         0,300"},
         {0.0004, "         0,000"},
     };
     for (const auto &c : qtde) {

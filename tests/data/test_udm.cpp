@@ -1,13 +1,13 @@
-#include <QFile>
-#include <QThread>
-#include <gtest/gtest.h>
-
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/schema/esquema.h"
 #include "data/udm.h"
 #include "data/udmr.h"
 #include "tests/support/ambiente.h"
+
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
 
 using namespace tesorel::store;
 
@@ -43,16 +43,20 @@ TEST_P(DataModule, CreationConnectsAndSeedsAccessCode213Once)
     EXPECT_EQ(d.local(), GetParam() == Engine::SQLite);
     EXPECT_TRUE(QDir(amb().pasta() + QStringLiteral("/temp")).exists());
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM acesso WHERE codigo=213")), 1);
-    EXPECT_EQ(amb().banco().scalar(QStringLiteral("SELECT descricao FROM acesso WHERE codigo=213")).toString(),
+    EXPECT_EQ(amb()
+                  .banco()
+                  .scalar(QStringLiteral("SELECT descricao FROM acesso WHERE codigo=213"))
+                  .toString(),
               QStringLiteral("LANCAMENTO DE PRODUTOS EM PERDAS"));
-    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM acessos WHERE codigo=1 AND acesso=213")), 1);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM acessos WHERE codigo=1 AND acesso=213")),
+              1);
 
     // A later start writes nothing.
     amb().cria();
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM acesso")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM acessos")), 1);
-    EXPECT_EQ(pastadados(), GetParam() == Engine::SQLite ? QDir(amb().dados()).absolutePath()
-                                                         : amb().dados());
+    EXPECT_EQ(pastadados(),
+              GetParam() == Engine::SQLite ? QDir(amb().dados()).absolutePath() : amb().dados());
 }
 
 TEST_P(DataModule, RemoteModeNeedsADigitPortAndAnEmptyLocalFlagMeansRemote)
@@ -94,8 +98,9 @@ TEST_P(DataModule, CountersNeverHandTheSameNumberToTwoWorkstations)
             db.open(config);
             Consulta q(db, [](QStringView n) { return esquema::tabela(n); });
             for (int i = 0; i < porEstacao; ++i)
-                numeros[e] << proximocontador(db, q, QStringLiteral("update sistema set movimento=movimento+1"),
-                                              QStringLiteral("select movimento from sistema;"), 0);
+                numeros[e] << proximocontador(
+                    db, q, QStringLiteral("update sistema set movimento=movimento+1"),
+                    QStringLiteral("select movimento from sistema;"), 0);
         });
         estacoes.last()->start();
     }
@@ -115,19 +120,23 @@ TEST_P(DataModule, DisplayRulesOfSettingsAndRegisters)
 {
     Tdm &d = amb().cria();
     d.tblsistema->open();
-    EXPECT_EQ(d.tblsistema->text(QStringLiteral("endereco_completo")), QStringLiteral("RUA A, 12 SALA 3"));
+    EXPECT_EQ(d.tblsistema->text(QStringLiteral("endereco_completo")),
+              QStringLiteral("RUA A, 12 SALA 3"));
     EXPECT_EQ(d.tblsistema->text(QStringLiteral("tolerancia")), QStringLiteral("0"));
     EXPECT_EQ(d.tblsistema->text(QStringLiteral("mora")), formatavalor(0));
     for (const auto &[nro, compl_, esperado] :
-         {std::tuple{"12", "", "RUA A, 12"}, std::tuple{"", "", "RUA A"}, std::tuple{"", "FUNDOS", "RUA A,  FUNDOS"}}) {
+         {std::tuple{"12", "", "RUA A, 12"}, std::tuple{"", "", "RUA A"},
+          std::tuple{"", "FUNDOS", "RUA A,  FUNDOS"}}) {
         d.tblsistema->edit();
         d.tblsistema->setValue(QStringLiteral("nro"), QString::fromUtf8(nro));
         d.tblsistema->setValue(QStringLiteral("complemento"), QString::fromUtf8(compl_));
         d.tblsistema->post();
-        EXPECT_EQ(d.tblsistema->text(QStringLiteral("endereco_completo")), QString::fromUtf8(esperado));
+        EXPECT_EQ(d.tblsistema->text(QStringLiteral("endereco_completo")),
+                  QString::fromUtf8(esperado));
     }
 
-    amb().executa(QStringLiteral("insert into contas (codigo,descricao,entrada) values (1,'CAIXA',100)"));
+    amb().executa(
+        QStringLiteral("insert into contas (codigo,descricao,entrada) values (1,'CAIXA',100)"));
     d.tblcontas->open();
     EXPECT_EQ(d.tblcontas->text(QStringLiteral("saldo")), QStringLiteral("        100,00"));
 
@@ -148,8 +157,9 @@ TEST_P(DataModule, DisplayRulesOfSettingsAndRegisters)
     EXPECT_EQ(d.tblprodutos2->text(QStringLiteral("custo")), formatavalor(0)); // empty: money zero
     EXPECT_EQ(d.tblprodutos2->text(QStringLiteral("qtde")), formataqtde(2));
 
-    amb().executa(QStringLiteral("insert into formas (codigo,descricao,evento,forma_nfe_nfce) values "
-                                 "(1,'DINHEIRO',9,3),(2,'VALE',5,null)"));
+    amb().executa(
+        QStringLiteral("insert into formas (codigo,descricao,evento,forma_nfe_nfce) values "
+                       "(1,'DINHEIRO',9,3),(2,'VALE',5,null)"));
     d.tblformas->open();
     EXPECT_EQ(d.tblformas->text(QStringLiteral("descevento")), QStringLiteral("SOLVENCIA"));
     EXPECT_EQ(d.tblformas->text(QStringLiteral("desc_forma_nfce")), QStringLiteral("CartaoDebito"));
@@ -157,8 +167,9 @@ TEST_P(DataModule, DisplayRulesOfSettingsAndRegisters)
     EXPECT_EQ(d.tblformas->text(QStringLiteral("descevento")), QStringLiteral("VALE"));
     EXPECT_EQ(d.tblformas->text(QStringLiteral("desc_forma_nfce")), QStringLiteral("Outro"));
 
-    amb().executa(QStringLiteral("insert into cliente (codigo,nome,endereco,numero) values "
-                                 "(1,'A',' RUA B ','007'),(2,'B','RUA C',null),(3,'C','RUA D','S/N')"));
+    amb().executa(
+        QStringLiteral("insert into cliente (codigo,nome,endereco,numero) values "
+                       "(1,'A',' RUA B ','007'),(2,'B','RUA C',null),(3,'C','RUA D','S/N')"));
     d.tblcliente->open();
     EXPECT_EQ(d.tblcliente->text(QStringLiteral("endereconro")), QStringLiteral("RUA B, 7"));
     d.tblcliente->next();
@@ -178,15 +189,17 @@ TEST_P(DataModule, DisplayRulesOfSettingsAndRegisters)
 TEST_P(DataModule, ChargesAndSituationOfTitles)
 {
     Tdm &d = amb().cria();
-    amb().executa(QStringLiteral("insert into cliente (codigo,nome,endereco,numero) values (5,'ANA','RUA X','10')"));
+    amb().executa(QStringLiteral(
+        "insert into cliente (codigo,nome,endereco,numero) values (5,'ANA','RUA X','10')"));
     // Today is 15/03/2024.
     amb().executa(QStringLiteral(
-        "insert into cr (nro,codigo,vencimento,valor,juro,multa,baixado,anulado,tipo,dtbaixa) values "
-        "(1,5,'2024-03-10',100,0.5,2,false,null,0,null),"   // open, 5 days late
-        "(2,5,'2024-03-15',100,null,null,false,false,1,null)," // due today: not late
+        "insert into cr (nro,codigo,vencimento,valor,juro,multa,baixado,anulado,tipo,dtbaixa) "
+        "values "
+        "(1,5,'2024-03-10',100,0.5,2,false,null,0,null),"       // open, 5 days late
+        "(2,5,'2024-03-15',100,null,null,false,false,1,null),"  // due today: not late
         "(3,5,'2024-03-01',100,1,2,true,false,2,'2024-03-05')," // settled
-        "(4,5,'2024-03-01',100,0,0,false,true,3,null),"    // voided
-        "(5,5,null,100,0,0,null,null,null,null)"));        // no due date, empty flags
+        "(4,5,'2024-03-01',100,0,0,false,true,3,null),"         // voided
+        "(5,5,null,100,0,0,null,null,null,null)"));             // no due date, empty flags
     d.tblcr->open();
     struct {
         const char *corrigido, *atraso, *atrasop, *status, *tipo;
@@ -199,7 +212,8 @@ TEST_P(DataModule, ChargesAndSituationOfTitles)
     };
     for (const auto &e : esperado) {
         SCOPED_TRACE(d.tblcr->recNo());
-        EXPECT_EQ(d.tblcr->text(QStringLiteral("corrigido")).trimmed(), QString::fromUtf8(e.corrigido));
+        EXPECT_EQ(d.tblcr->text(QStringLiteral("corrigido")).trimmed(),
+                  QString::fromUtf8(e.corrigido));
         EXPECT_EQ(d.tblcr->text(QStringLiteral("atraso")), QString::fromUtf8(e.atraso));
         EXPECT_EQ(d.tblcr->text(QStringLiteral("atrasop")), QString::fromUtf8(e.atrasop));
         EXPECT_EQ(d.tblcr->text(QStringLiteral("descstatus")), QString::fromUtf8(e.status));
@@ -216,14 +230,17 @@ TEST_P(DataModule, ChargesAndSituationOfTitles)
     d.tblcp->next();
     EXPECT_EQ(d.tblcp->text(QStringLiteral("desctipo")), QString());
 
-    amb().executa(QStringLiteral("insert into caixa (nro,id,entrada,forma) values (1,2,10,'DINHEIRO'),(2,30,5,'PIX')"));
+    amb().executa(QStringLiteral(
+        "insert into caixa (nro,id,entrada,forma) values (1,2,10,'DINHEIRO'),(2,30,5,'PIX')"));
     d.tblcaixa->open();
     EXPECT_EQ(d.tblcaixa->text(QStringLiteral("descricao_id")), QStringLiteral("INDEFINIDO"));
     d.tblcaixa->next();
-    EXPECT_EQ(d.tblcaixa->text(QStringLiteral("descricao_id")), QStringLiteral("Recto Título - Retaguarda"));
+    EXPECT_EQ(d.tblcaixa->text(QStringLiteral("descricao_id")),
+              QStringLiteral("Recto Título - Retaguarda"));
 
-    amb().executa(QStringLiteral("insert into balanco (numero,estoquecusto,estoquevenda,cr,cp,caixa,convenio) "
-                                 "values (1,0,500,10,20,30,40)"));
+    amb().executa(QStringLiteral(
+        "insert into balanco (numero,estoquecusto,estoquevenda,cr,cp,caixa,convenio) "
+        "values (1,0,500,10,20,30,40)"));
     d.tblbalanco->open();
     EXPECT_EQ(d.tblbalanco->text(QStringLiteral("margem_custo")), formatavalor(0));
     EXPECT_EQ(d.tblbalanco->text(QStringLiteral("margem_lucro")), formatavalor(100));
@@ -238,7 +255,8 @@ TEST_P(DataModule, ChargesAndSituationOfTitles)
     ASSERT_EQ(d.qrsomaidcaixa->recordCount(), 2);
     for (d.qrsomaidcaixa->first(); !d.qrsomaidcaixa->eof(); d.qrsomaidcaixa->next())
         if (d.qrsomaidcaixa->value(QStringLiteral("id")).toInt() == 2) {
-            EXPECT_EQ(d.qrsomaidcaixa->text(QStringLiteral("descricao")), QStringLiteral("INDEFINIDO"));
+            EXPECT_EQ(d.qrsomaidcaixa->text(QStringLiteral("descricao")),
+                      QStringLiteral("INDEFINIDO"));
             EXPECT_EQ(d.qrsomaidcaixa->text(QStringLiteral("total")), formatavalor(10));
         }
 }
@@ -246,20 +264,28 @@ TEST_P(DataModule, ChargesAndSituationOfTitles)
 TEST_P(DataModule, SaleAndItemFigures)
 {
     Tdm &d = amb().cria();
-    amb().executa(QStringLiteral("insert into cupom (numero,produtos,desconto,arredondamento) values (1,100,10,0.9)"));
-    amb().executa(QStringLiteral("insert into cupom1 (numero,item,codigo,qtde,valor,desconto) values (1,1,1,2,10,10)"));
+    amb().executa(QStringLiteral(
+        "insert into cupom (numero,produtos,desconto,arredondamento) values (1,100,10,0.9)"));
+    amb().executa(QStringLiteral(
+        "insert into cupom1 (numero,item,codigo,qtde,valor,desconto) values (1,1,1,2,10,10)"));
     amb().executa(QStringLiteral("insert into pdv (numero) values (1)"));
     amb().executa(QStringLiteral("insert into pdv1 (numero,status) values (1,8),(1,21)"));
     d.tblcupom->open();
     d.tblcupom1->open();
-    EXPECT_EQ(d.tblcupom->text(QStringLiteral("percentual_arredondamento")).trimmed(), QStringLiteral("1,000"));
-    EXPECT_EQ(d.tblcupom->text(QStringLiteral("percentual_desconto_total")).trimmed(), QStringLiteral("10,90"));
-    EXPECT_EQ(d.tblcupom->text(QStringLiteral("vl_descontos_geral")).trimmed(), QStringLiteral("10,90"));
-    EXPECT_EQ(d.tblcupom->text(QStringLiteral("vl_total_geral")).trimmed(), QStringLiteral("89,10"));
+    EXPECT_EQ(d.tblcupom->text(QStringLiteral("percentual_arredondamento")).trimmed(),
+              QStringLiteral("1,000"));
+    EXPECT_EQ(d.tblcupom->text(QStringLiteral("percentual_desconto_total")).trimmed(),
+              QStringLiteral("10,90"));
+    EXPECT_EQ(d.tblcupom->text(QStringLiteral("vl_descontos_geral")).trimmed(),
+              QStringLiteral("10,90"));
+    EXPECT_EQ(d.tblcupom->text(QStringLiteral("vl_total_geral")).trimmed(),
+              QStringLiteral("89,10"));
     ASSERT_EQ(d.tblcupom1->recordCount(), 1);
     EXPECT_EQ(d.tblcupom1->text(QStringLiteral("total")).trimmed(), QStringLiteral("20,00"));
-    EXPECT_EQ(d.tblcupom1->text(QStringLiteral("valor_liquido_unitario")).trimmed(), QStringLiteral("8,910"));
-    EXPECT_EQ(d.tblcupom1->text(QStringLiteral("total_liquido")).trimmed(), QStringLiteral("17,820"));
+    EXPECT_EQ(d.tblcupom1->text(QStringLiteral("valor_liquido_unitario")).trimmed(),
+              QStringLiteral("8,910"));
+    EXPECT_EQ(d.tblcupom1->text(QStringLiteral("total_liquido")).trimmed(),
+              QStringLiteral("17,820"));
     d.tblpdv->open();
     d.tblpdv1->open();
     EXPECT_EQ(d.tblpdv1->text(QStringLiteral("descricao_operacao")), QStringLiteral("INDEFINIDO"));
@@ -279,20 +305,24 @@ TEST_P(DataModule, SaleAndItemFigures)
 TEST_P(DataModule, FindingPartiesAndEmployees)
 {
     Tdm &d = amb().cria();
-    const QString cartao = QStringLiteral("540100000009") + digitoean13(QStringLiteral("540100000009"));
-    amb().executa(QStringLiteral(
-        "insert into cliente (codigo,nome,cnpj,ie,fone,id) values "
-        "(123,'CODIGO',null,null,null,null),(200,'CPF','111.444.777-35',null,null,null),"
-        "(201,'CNPJ','11222333000181',null,null,null),(202,'IE',null,'110042490114',null,null),"
-        "(203,'FONE',null,null,'(11) 5555-0000',null),(9,'CARTAO',null,null,null,'%1'),"
-        "(204,'ALFA','12.ABC.345/01DE-35',null,null,null)").arg(cartao));
+    const QString cartao =
+        QStringLiteral("540100000009") + digitoean13(QStringLiteral("540100000009"));
+    amb().executa(
+        QStringLiteral(
+            "insert into cliente (codigo,nome,cnpj,ie,fone,id) values "
+            "(123,'CODIGO',null,null,null,null),(200,'CPF','111.444.777-35',null,null,null),"
+            "(201,'CNPJ','11222333000181',null,null,null),(202,'IE',null,'110042490114',null,null),"
+            "(203,'FONE',null,null,'(11) 5555-0000',null),(9,'CARTAO',null,null,null,'%1'),"
+            "(204,'ALFA','12.ABC.345/01DE-35',null,null,null)")
+            .arg(cartao));
     struct {
         const char *busca;
         const char *nome;
     } const casos[] = {
-        {"123", "CODIGO"},           {"11144477735", "CPF"},    {"111.444.777-35", "CPF"},
-        {"11.222.333/0001-81", "CNPJ"}, {"11222333000181", "CNPJ"}, {"110042490114", "IE"},
-        {"(11) 5555-0000", "FONE"},  {"12ABC34501DE35", "ALFA"},
+        {"123", "CODIGO"},          {"11144477735", "CPF"},
+        {"111.444.777-35", "CPF"},  {"11.222.333/0001-81", "CNPJ"},
+        {"11222333000181", "CNPJ"}, {"110042490114", "IE"},
+        {"(11) 5555-0000", "FONE"}, {"12ABC34501DE35", "ALFA"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.busca);

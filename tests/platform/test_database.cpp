@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include "platform/store/database.h"
 #include "platform/store/textsearch.h"
 #include "tests/support/bancos.h"
+
+#include <gtest/gtest.h>
 
 using namespace tesorel::store;
 
@@ -88,10 +88,12 @@ TEST_P(Banco, TextsearchGivesTheSameAnswersOnBothEngines)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.padrao);
         SCOPED_TRACE(c.texto);
-        EXPECT_EQ(textSearchMatches(QString::fromUtf8(c.padrao), QString::fromUtf8(c.texto)), c.casa);
+        EXPECT_EQ(textSearchMatches(QString::fromUtf8(c.padrao), QString::fromUtf8(c.texto)),
+                  c.casa);
         db().exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {id, QString::fromUtf8(c.texto)});
-        const QVariant r = db().scalar(QStringLiteral("SELECT count(*) FROM t WHERE id=? AND textsearch(?, nome)"),
-                                       {id, QString::fromUtf8(c.padrao)});
+        const QVariant r =
+            db().scalar(QStringLiteral("SELECT count(*) FROM t WHERE id=? AND textsearch(?, nome)"),
+                        {id, QString::fromUtf8(c.padrao)});
         EXPECT_EQ(r.toInt() == 1, c.casa);
         ++id;
     }

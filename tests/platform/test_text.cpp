@@ -1,8 +1,7 @@
 #include "platform/text/cp1252.h"
+#include "tests/support/qt_gtest.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/support/qt_gtest.h"
 
 using tesorel::text::fromCp1252;
 using tesorel::text::toCp1252;

@@ -1,16 +1,17 @@
 #include "tests/support/ambiente.h"
 
-#include <QDir>
-
 #include "data/schema/esquema.h"
 #include "platform/store/consulta.h"
 #include "platform/store/ddl.h"
+
+#include <QDir>
 
 namespace teste {
 
 using namespace tesorel::store;
 
-Ambiente::Ambiente(Engine motor) : m_banco(motor)
+Ambiente::Ambiente(Engine motor)
+    : m_banco(motor)
 {
     if (!m_banco.disponivel())
         return;
@@ -52,9 +53,10 @@ Ambiente::Ambiente(Engine motor) : m_banco(motor)
                       {m_dados});
     } else {
         const ConnectionSettings &d = m_banco.settings();
-        m_local->exec(QStringLiteral("INSERT INTO path (dados, local, preview, ipserver, hostserver, "
-                                     "portabanco, banco, \"user\", pw) VALUES (?, 0, 0, ?, ?, ?, ?, ?, '')"),
-                      {m_dados, d.host, d.host, QString::number(d.port), d.database, d.user});
+        m_local->exec(
+            QStringLiteral("INSERT INTO path (dados, local, preview, ipserver, hostserver, "
+                           "portabanco, banco, \"user\", pw) VALUES (?, 0, 0, ?, ?, ?, ?, ?, '')"),
+            {m_dados, d.host, d.host, QString::number(d.port), d.database, d.user});
     }
 }
 

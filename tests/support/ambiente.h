@@ -2,13 +2,13 @@
 
 // A workstation for a test: a working folder with its own database ("path" pointing at the shared
 // data), the shared schema created fresh on SQLite or PostgreSQL, and the data modules over them.
-#include <QString>
-#include <QTemporaryDir>
-#include <memory>
-
 #include "data/udm.h"
 #include "data/udmr.h"
 #include "tests/support/bancos.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
 
 namespace teste {
 
@@ -18,10 +18,10 @@ public:
     ~Ambiente();
 
     bool disponivel() const { return m_banco.disponivel(); }
-    const QString &pasta() const { return m_pasta; }     // the working folder (also current)
-    const QString &dados() const { return m_dados; }     // the data folder
-    Database &banco() { return m_banco.db(); }           // a connection of the test's own
-    Database &local() { return *m_local; }               // the workstation database
+    const QString &pasta() const { return m_pasta; } // the working folder (also current)
+    const QString &dados() const { return m_dados; } // the data folder
+    Database &banco() { return m_banco.db(); }       // a connection of the test's own
+    Database &local() { return *m_local; }           // the workstation database
 
     // Creates the data modules (the program's creation steps); call after preparing the rows.
     Tdm &cria();

@@ -3,13 +3,12 @@
 // A fresh, empty database per test on either engine. PostgreSQL comes from the private server that
 // scripts/test starts (TESOREL_PG); without it the PostgreSQL cases are skipped, unless the run
 // demands them (TESOREL_PG_OBRIGATORIO), in which case they fail.
-#include <QString>
-
+#include "platform/store/database.h"
 #include "tests/support/qt_gtest.h"
+
+#include <QString>
 #include <gtest/gtest.h>
 #include <memory>
-
-#include "platform/store/database.h"
 
 namespace teste {
 
@@ -37,7 +36,8 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
-// Connection settings of the private PostgreSQL server's maintenance database (empty host when none).
+// Connection settings of the private PostgreSQL server's maintenance database (empty host when
+// none).
 ConnectionSettings servidorPg();
 
 // For INSTANTIATE_TEST_SUITE_P: both engines, named in test names.
@@ -50,11 +50,11 @@ std::string nomeMotor(const ::testing::TestParamInfo<Engine> &info);
 } // namespace teste
 
 // Skips (or fails, when the run demands PostgreSQL) a test whose database is not there.
-#define EXIGE_BANCO(banco)                                                                          \
+#define EXIGE_BANCO(banco)                                                                         \
     do {                                                                                           \
         if (!(banco).disponivel()) {                                                               \
             if (qEnvironmentVariableIsSet("TESOREL_PG_OBRIGATORIO"))                               \
-                FAIL() << "PostgreSQL is required in this run but not reachable";                 \
+                FAIL() << "PostgreSQL is required in this run but not reachable";                  \
             GTEST_SKIP() << "no PostgreSQL server (TESOREL_PG)";                                   \
         }                                                                                          \
     } while (0)

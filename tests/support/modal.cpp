@@ -56,7 +56,10 @@ void verifica();
 
 // A fresh single-shot timer each time: a repeating timer would not fire again while an answer
 // runs inside it, and answers often open nested modal windows (a message over a prompt).
-void agenda() { QTimer::singleShot(5, qApp, &verifica); }
+void agenda()
+{
+    QTimer::singleShot(5, qApp, &verifica);
+}
 
 void verifica()
 {
@@ -141,7 +144,10 @@ QWidget *alvo(QWidget *janela)
 
 } // namespace
 
-void instalaRespondedor() { agenda(); }
+void instalaRespondedor()
+{
+    agenda();
+}
 
 void responde(std::function<void(QWidget *)> acao)
 {

@@ -2,10 +2,10 @@
 
 // Answers modal windows in tests the way a user would: the next modal window that opens gets the
 // queued answer (usually keys), after its texts have been recorded for the test to check.
+#include "tests/support/qt_gtest.h"
+
 #include <QList>
 #include <QString>
-
-#include "tests/support/qt_gtest.h"
 #include <QStringList>
 #include <QWidget>
 #include <functional>

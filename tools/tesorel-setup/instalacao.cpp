@@ -60,8 +60,13 @@ QStringList jaExistem(Database &db, const QList<TableDef> &nossas)
 void apaga(Database &db, const QStringList &tabelas)
 {
     Transacao t(db);
-    for (const QString &tabela : tabelas)
+    for (const QString &tabela : tabelas) {
         db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(tabela));
+        // The word index of a table is a table of its own on SQLite.
+        if (const TableDef *def = esquema::tabela(tabela);
+            def != nullptr && !def->textIndex.isEmpty() && db.engine() == Engine::SQLite)
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(textIndexName(*def)));
+    }
     t.confirma();
 }
 
