@@ -118,3 +118,23 @@ void Tjanelabusca::volta()
     cancela();
     reject();
 }
+
+std::optional<QString> textodabusca(const QKeyEvent *event, const QString &atual)
+{
+    if (event->key() == Qt::Key_Backspace)
+        return atual.isEmpty() ? atual : atual.chopped(1);
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return std::nullopt;
+    const QString t = event->text();
+    if (t.size() != 1 || t.at(0).unicode() < 32 || t.at(0).unicode() > 122)
+        return std::nullopt;
+    return atual + t.toUpper();
+}
+
+void ordenamantendo(Tabela *t, const QString &indice)
+{
+    const qint64 atual = t->currentKey();
+    t->setIndexName(indice);
+    if (atual >= 0)
+        t->gotoKey(atual);
+}

@@ -4,6 +4,9 @@
 
 #include <QDialog>
 
+#include <optional>
+
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -47,3 +50,11 @@ private:
     void volta();
     bool m_aberta = false;
 };
+
+// A key typed in a search grid: a character from the blank to "z" is added to the search text in
+// upper case, Backspace takes the last one off. The new text, or nothing when the key is not for
+// the search (Enter, arrows, function keys, Ctrl and Alt combinations).
+std::optional<QString> textodabusca(const QKeyEvent *event, const QString &atual);
+
+// The same order change the search windows make: another index, the current row kept.
+void ordenamantendo(tesorel::store::Tabela *t, const QString &indice);

@@ -99,15 +99,10 @@ void Tfrmbuscafunc::cancela()
 
 bool Tfrmbuscafunc::teclaDaBusca(QKeyEvent *event)
 {
-    QString busca = edtbusca->text();
-    if (event->key() == Qt::Key_Backspace) {
-        busca.chop(1);
-    } else {
-        const QString t = event->text();
-        if (t.size() != 1 || t.at(0).unicode() < 32 || t.at(0).unicode() > 122)
-            return false;
-        busca += t.toUpper();
-    }
+    const auto texto = textodabusca(event, edtbusca->text());
+    if (!texto)
+        return false;
+    QString busca = *texto;
     if (busca == edtbusca->text())
         return true;
     edtbusca->setText(busca);

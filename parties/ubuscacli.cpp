@@ -1,6 +1,7 @@
 #include "parties/ubuscacli.h"
 
 #include "app/ualerta.h"
+#include "app/ubusca.h"
 #include "app/uavisocli.h"
 #include "app/usenha.h"
 #include "common/ufuncoes.h"
@@ -219,21 +220,12 @@ bool Tfrmbuscacli::teclaDaGrade(QKeyEvent *event)
     case Qt::Key_F12:
         buscatexto(QString());
         return true;
-    case Qt::Key_Backspace: {
-        QString t = edtbusca->text();
-        if (!t.isEmpty()) {
-            t.chop(1);
-            buscatexto(t);
-        }
-        return true;
-    }
     default:
         break;
     }
-    const QString t = event->text();
-    if (t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() <= 122 &&
-        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        buscatexto(edtbusca->text() + t.toUpper());
+    if (const auto texto = textodabusca(event, edtbusca->text())) {
+        if (*texto != edtbusca->text())
+            buscatexto(*texto);
         return true;
     }
     return false;
@@ -253,11 +245,7 @@ void Tfrmbuscacli::keyPressEvent(QKeyEvent *event)
 void Tfrmbuscacli::ordena(int ordem)
 {
     static const char *const indices[] = {"", "nome", "cnpj"};
-    Tabela *t = dm().tblcliente;
-    const qint64 atual = t->currentKey();
-    t->setIndexName(QString::fromLatin1(indices[ordem]));
-    if (atual >= 0)
-        t->gotoKey(atual);
+    ordenamantendo(dm().tblcliente, QString::fromLatin1(indices[ordem]));
 }
 
 void Tfrmbuscacli::btokClick()

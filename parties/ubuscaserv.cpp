@@ -1,5 +1,6 @@
 #include "parties/ubuscaserv.h"
 
+#include "app/ubusca.h"
 #include "data/udm.h"
 #include "parties/uclientes.h"
 #include "platform/ui/grade.h"
@@ -132,21 +133,12 @@ bool Tfrmbuscaserv::teclaDaGrade(QKeyEvent *event)
     case Qt::Key_F12:
         buscatexto(QString());
         return true;
-    case Qt::Key_Backspace: {
-        QString t = edtbusca->text();
-        if (!t.isEmpty()) {
-            t.chop(1);
-            buscatexto(t);
-        }
-        return true;
-    }
     default:
         break;
     }
-    const QString t = event->text();
-    if (t.size() == 1 && t.at(0).unicode() >= 32 && t.at(0).unicode() <= 122 &&
-        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-        buscatexto(edtbusca->text() + t.toUpper());
+    if (const auto texto = textodabusca(event, edtbusca->text())) {
+        if (*texto != edtbusca->text())
+            buscatexto(*texto);
         return true;
     }
     return false;
@@ -166,11 +158,7 @@ void Tfrmbuscaserv::keyPressEvent(QKeyEvent *event)
 void Tfrmbuscaserv::ordena(int ordem)
 {
     static const char *const indices[] = {"", "descricao", "grupo"};
-    Tabela *t = dm().tblservicos;
-    const qint64 atual = t->currentKey();
-    t->setIndexName(QString::fromLatin1(indices[ordem]));
-    if (atual >= 0)
-        t->gotoKey(atual);
+    ordenamantendo(dm().tblservicos, QString::fromLatin1(indices[ordem]));
 }
 
 void Tfrmbuscaserv::volta()
