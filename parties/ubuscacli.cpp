@@ -1,8 +1,8 @@
 #include "parties/ubuscacli.h"
 
 #include "app/ualerta.h"
-#include "app/ubusca.h"
 #include "app/uavisocli.h"
+#include "app/ubusca.h"
 #include "app/usenha.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -185,7 +185,11 @@ void Tfrmbuscacli::buscatexto(const QString &texto)
     }
     if (t->findPrefix(texto))
         return;
-    t->setFilter(filtrobuscacli(padraobusca(texto)));
+    // A text that only grew a blank gives the same pattern: the rows in hand are the answer.
+    const QString filtro = filtrobuscacli(padraobusca(texto));
+    if (t->filtered() && t->filter() == filtro)
+        return;
+    t->setFilter(filtro);
     t->setFiltered(true);
 }
 

@@ -112,7 +112,11 @@ void Tfrmbuscaserv::buscatexto(const QString &texto)
     }
     if (t->findPrefix(texto))
         return;
-    t->setFilter(filtrobuscaserv(padraobusca(texto)));
+    // A text that only grew a blank gives the same pattern: the rows in hand are the answer.
+    const QString filtro = filtrobuscaserv(padraobusca(texto));
+    if (t->filtered() && t->filter() == filtro)
+        return;
+    t->setFilter(filtro);
     t->setFiltered(true);
 }
 

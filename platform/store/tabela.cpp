@@ -601,13 +601,33 @@ bool Tabela::findPrefix(const QString &prefix)
     const auto ref = resolve({}, campos.first());
     if (!ref)
         return false;
-    const qint64 chave = findFirst(ref->sql + QStringLiteral(" >= ?"), {prefix});
-    if (chave < 0)
-        return false;
-    const int p = int(m_keys.indexOf(chave));
+    int p = -1;
+    if (m_filtered && !m_filter.isEmpty() && isTextType(ref->type)) {
+        // Under a filter the engine may have to test the whole filter row by row to find the
+        // first name at or after the text; the keys in hand are already in that order, so a
+        // binary search over them reads a few pages instead. Texts order by their bytes on both
+        // engines; an empty value sorts first on SQLite and last on PostgreSQL.
+        const QByteArray alvo = prefix.toUtf8();
+        const bool nuloPrimeiro = m_db.engine() == Engine::SQLite;
+        int baixo = 0, alto = int(m_keys.size());
+        while (baixo < alto) {
+            const int meio = baixo + (alto - baixo) / 2;
+            const QVariant v = rowValue(meio, campos.first());
+            const bool antes = v.isNull() ? nuloPrimeiro : v.toString().toUtf8() < alvo;
+            if (antes)
+                baixo = meio + 1;
+            else
+                alto = meio;
+        }
+        p = baixo < m_keys.size() ? baixo : -1;
+    } else {
+        const qint64 chave = findFirst(ref->sql + QStringLiteral(" >= ?"), {prefix});
+        p = chave < 0 ? -1 : int(m_keys.indexOf(chave));
+    }
     if (p < 0)
         return false;
-    if (!rowValue(p, campos.first()).toString().startsWith(prefix))
+    const QVariant achado = rowValue(p, campos.first());
+    if (achado.isNull() || !achado.toString().startsWith(prefix))
         return false;
     m_pos = p;
     m_bof = m_eof = false;

@@ -181,6 +181,18 @@ TEST_P(TabelaTeste, LocateIsExactAndCaseSensitiveAndPrefixSearchFollowsTheIndex)
     t->setFiltered(true);
     EXPECT_FALSE(t->locate(QStringLiteral("nome"), QStringLiteral("NOME0001")));
     EXPECT_TRUE(t->locate(QStringLiteral("nome"), QStringLiteral("NOME0021")));
+
+    // Prefix search under a filter: only among the rows the filter leaves, empty names too.
+    db().exec(QStringLiteral("INSERT INTO cliente (codigo, nome) VALUES (5000, NULL)"));
+    t->setFilter(QStringLiteral("codigo<=10 or codigo=5000"));
+    EXPECT_EQ(t->recordCount(), 11);
+    EXPECT_TRUE(t->findPrefix(QStringLiteral("NOME002")));
+    EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("NOME0021"));
+    EXPECT_TRUE(t->findPrefix(QStringLiteral("NOME0030")));
+    EXPECT_EQ(t->value(QStringLiteral("codigo")).toLongLong(), 1);
+    EXPECT_FALSE(t->findPrefix(QStringLiteral("NOME001")));
+    EXPECT_FALSE(t->findPrefix(QStringLiteral("ZZZ")));
+    EXPECT_EQ(t->value(QStringLiteral("codigo")).toLongLong(), 1); // unchanged on a miss
 }
 
 TEST_P(TabelaTeste, AppendEditPostAndDeleteRoundTripEveryType)
