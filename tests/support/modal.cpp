@@ -21,6 +21,9 @@ struct Estado {
     QList<DialogoVisto> vistos;
     QPointer<QWidget> esperando;
     QPointer<QWidget> reativar; // the window under the modal ones being answered
+    // Windows already open when an answer was queued: the window a test drives may itself be a
+    // modal dialog shown with show(); answers are for the windows that open afterwards.
+    QList<QPointer<QWidget>> jaAbertas;
     QElapsedTimer desde;
 };
 
@@ -76,6 +79,10 @@ void verifica()
         e.reativar.clear();
         return;
     }
+    const bool jaAberta = std::any_of(e.jaAbertas.cbegin(), e.jaAbertas.cend(),
+                                      [m](const QPointer<QWidget> &p) { return p == m; });
+    if (jaAberta && !jaRespondida(m))
+        return;
     if (jaRespondida(m)) {
         // Answered, yet still open: the answer did not close it. Fail rather than hang.
         if (e.esperando != m) {
@@ -151,7 +158,14 @@ void instalaRespondedor()
 
 void responde(std::function<void(QWidget *)> acao)
 {
-    estado().fila.enqueue(std::move(acao));
+    auto &e = estado();
+    if (e.fila.isEmpty()) {
+        e.jaAbertas.clear();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->isModal())
+                e.jaAbertas << QPointer<QWidget>(w);
+    }
+    e.fila.enqueue(std::move(acao));
 }
 
 void respondeTeclas(std::initializer_list<int> teclas)
