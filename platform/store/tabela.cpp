@@ -12,6 +12,10 @@ namespace tesorel::store {
 namespace {
 
 constexpr int tamanhoPagina = 100;
+// A word search finding more rows than this reads the first `primeirasLinhas` of them at once and
+// the rest only when someone goes past them.
+constexpr int linhasParaCarregarAosPoucos = 2000;
+constexpr int primeirasLinhas = 300;
 constexpr int limiteCache = 20000;
 
 const char *nomeEstado(TableState s)
@@ -212,7 +216,8 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const
                             : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
 }
 
-QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata) const
+QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *contagem,
+                                 QVariant *bindContagem) const
 {
     // A word search over columns the table indexes by word: the index gives the rows at once.
     // For words of plain letters and digits the index answers exactly as the search does; other
@@ -259,6 +264,11 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata) const
         binds->append(colunas.join(QStringLiteral(" OR ")));
         const QString indice = quoteIdentifier(textIndexName(m_def));
         *exata = simples;
+        if (contagem != nullptr) {
+            *contagem = QStringLiteral("SELECT count(*) FROM ") + indice +
+                        QStringLiteral(" WHERE ") + indice + QStringLiteral(" MATCH ?");
+            *bindContagem = binds->last();
+        }
         return QStringLiteral("t.") + quoteIdentifier(m_def.key) +
                QStringLiteral(" IN (SELECT rowid FROM ") + indice + QStringLiteral(" WHERE ") +
                indice + QStringLiteral(" MATCH ?)");
@@ -316,16 +326,93 @@ void Tabela::requireBrowse(const char *operation) const
 
 void Tabela::loadKeys()
 {
+    m_completo = true;
+    m_total = 0;
     QSet<int> lookups;
     QVariantList binds;
     const QString where = whereClause(&lookups, &binds);
     const QString order = orderClause(&lookups);
-    const QString sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
-                        QStringLiteral(" FROM ") + fromClause(lookups) + where + order;
-    QSqlQuery q = m_db.exec(sql, binds);
+    const QString chave = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key);
+
+    // A word search that finds many rows: its first rows now, in order, and the rest when someone
+    // goes past them. The word index counts the rows at once, and walking the order's index until
+    // enough rows turn up costs little when they are many.
+    // (On PostgreSQL reading all the keys costs less than counting and then ordering the first.)
+    if (m_db.engine() == Engine::SQLite && !m_master && m_filtered && !m_filter.isEmpty()) {
+        QVariantList b;
+        bool exata = false;
+        QString contagem;
+        QVariant bindContagem;
+        const QString condicao = preFiltroDeBusca(&b, &exata, &contagem, &bindContagem);
+        if (!condicao.isEmpty() && exata) {
+            const qint64 total = m_db.engine() == Engine::SQLite
+                                     ? m_db.scalar(contagem, {bindContagem}).toLongLong()
+                                     : m_db.scalar(QStringLiteral("SELECT count(*) FROM ") +
+                                                       quoteIdentifier(m_def.name) +
+                                                       QStringLiteral(" t WHERE ") + condicao,
+                                                   b)
+                                           .toLongLong();
+            if (total > linhasParaCarregarAosPoucos) {
+                QSqlQuery q =
+                    m_db.exec(chave + QStringLiteral(" FROM ") + pelaOrdem() + where + order +
+                                  QStringLiteral(" LIMIT %1").arg(primeirasLinhas),
+                              binds);
+                m_keys.clear();
+                while (q.next())
+                    m_keys.append(q.value(0).toLongLong());
+                m_total = int(total);
+                m_completo = m_keys.size() >= m_total;
+                return;
+            }
+        }
+    }
+    QSqlQuery q =
+        m_db.exec(chave + QStringLiteral(" FROM ") + fromClause(lookups) + where + order, binds);
     m_keys.clear();
     while (q.next())
         m_keys.append(q.value(0).toLongLong());
+}
+
+void Tabela::completa() const
+{
+    if (m_completo || !isActive())
+        return;
+    QSet<int> lookups;
+    QVariantList binds;
+    const QString where = whereClause(&lookups, &binds);
+    const QString order = orderClause(&lookups);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
+                                QStringLiteral(" FROM ") + fromClause(lookups) + where + order,
+                            binds);
+    QVector<qint64> chaves;
+    chaves.reserve(m_total);
+    while (q.next())
+        chaves.append(q.value(0).toLongLong());
+    m_keys = chaves;
+    m_completo = true;
+    m_total = 0;
+}
+
+int Tabela::total() const
+{
+    return m_completo ? int(m_keys.size()) : m_total;
+}
+
+qint64 Tabela::chaveEm(int row) const
+{
+    if (row >= m_keys.size())
+        completa();
+    return (row >= 0 && row < m_keys.size()) ? m_keys.at(row) : -1;
+}
+
+int Tabela::posicaoDe(qint64 chave) const
+{
+    int p = chave >= 0 ? int(m_keys.indexOf(chave)) : -1;
+    if (p < 0 && !m_completo && chave >= 0) {
+        completa();
+        p = int(m_keys.indexOf(chave));
+    }
+    return p;
 }
 
 void Tabela::open()
@@ -335,9 +422,9 @@ void Tabela::open()
     m_cache.clear();
     loadKeys();
     m_state = TableState::Browse;
-    m_pos = m_keys.isEmpty() ? -1 : 0;
+    m_pos = total() == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_keys.isEmpty();
+    m_eof = total() == 0;
     emitReset();
     emitCurrentChanged();
 }
@@ -348,6 +435,8 @@ void Tabela::close()
         return;
     m_state = TableState::Inactive;
     m_keys.clear();
+    m_completo = true;
+    m_total = 0;
     m_cache.clear();
     m_buffer.clear();
     m_pos = -1;
@@ -367,7 +456,14 @@ void Tabela::refresh()
     m_cache.clear();
     loadKeys();
     emitReset();
-    positionOn(atual, antes);
+    // The row stays current when it is among the rows in hand; a large search is not read whole
+    // just for that.
+    int p = atual >= 0 ? int(m_keys.indexOf(atual)) : -1;
+    if (p < 0)
+        p = m_keys.isEmpty() ? -1 : (m_completo ? std::clamp(antes, 0, int(m_keys.size()) - 1) : 0);
+    m_pos = p;
+    m_bof = m_eof = total() == 0;
+    emitCurrentChanged();
 }
 
 void Tabela::setIndexName(const QString &name)
@@ -412,7 +508,7 @@ void Tabela::setFiltered(bool on)
 
 int Tabela::recordCount() const
 {
-    return isActive() ? int(m_keys.size()) : 0;
+    return isActive() ? total() : 0;
 }
 
 int Tabela::recNo() const
@@ -430,11 +526,11 @@ int Tabela::currentRowIndex() const
 void Tabela::setRecNo(int recNo)
 {
     requireActive();
-    if (m_keys.isEmpty())
+    if (total() == 0)
         return;
     if (m_state != TableState::Browse)
         post();
-    m_pos = std::clamp(recNo, 1, int(m_keys.size())) - 1;
+    m_pos = std::clamp(recNo, 1, total()) - 1;
     m_bof = m_eof = false;
     emitCurrentChanged();
 }
@@ -444,9 +540,9 @@ void Tabela::first()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    m_pos = m_keys.isEmpty() ? -1 : 0;
+    m_pos = total() == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_keys.isEmpty();
+    m_eof = total() == 0;
     emitCurrentChanged();
 }
 
@@ -455,9 +551,9 @@ void Tabela::last()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    m_pos = int(m_keys.size()) - 1;
+    m_pos = total() - 1;
     m_eof = true;
-    m_bof = m_keys.isEmpty();
+    m_bof = total() == 0;
     emitCurrentChanged();
 }
 
@@ -466,7 +562,7 @@ void Tabela::next()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    if (m_pos + 1 < m_keys.size()) {
+    if (m_pos + 1 < total()) {
         ++m_pos;
         m_bof = false;
         m_eof = false;
@@ -493,23 +589,23 @@ void Tabela::prior()
 
 qint64 Tabela::currentKey() const
 {
-    return (isActive() && m_pos >= 0 && m_pos < m_keys.size()) ? m_keys.at(m_pos) : -1;
+    return (isActive() && m_pos >= 0 && m_pos < total()) ? chaveEm(m_pos) : -1;
 }
 
 void Tabela::positionOn(qint64 key, int fallback)
 {
-    int p = key >= 0 ? int(m_keys.indexOf(key)) : -1;
+    int p = posicaoDe(key);
     if (p < 0)
-        p = m_keys.isEmpty() ? -1 : std::clamp(fallback, 0, int(m_keys.size()) - 1);
+        p = total() == 0 ? -1 : std::clamp(fallback, 0, total() - 1);
     m_pos = p;
-    m_bof = m_eof = m_keys.isEmpty();
+    m_bof = m_eof = total() == 0;
     emitCurrentChanged();
 }
 
 bool Tabela::gotoKey(qint64 key)
 {
     requireBrowse("posicionar");
-    const int p = int(m_keys.indexOf(key));
+    const int p = posicaoDe(key);
     if (p < 0)
         return false;
     m_pos = p;
@@ -518,7 +614,20 @@ bool Tabela::gotoKey(qint64 key)
     return true;
 }
 
-qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extraBinds) const
+QString Tabela::pelaOrdem() const
+{
+    // SQLite would rather read the rows a word search names and sort them; walking the order's
+    // index is what a short range or the first rows of many need.
+    QString de = quoteIdentifier(m_def.name) + QStringLiteral(" t");
+    if (m_db.engine() == Engine::SQLite && !m_indexName.isEmpty())
+        de += QStringLiteral(" INDEXED BY ") +
+              quoteIdentifier(
+                  QString(m_def.name + QLatin1Char('_') + m_def.index(m_indexName)->name));
+    return de;
+}
+
+qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extraBinds,
+                         bool pelaOrdemDoIndice) const
 {
     QSet<int> lookups;
     QVariantList binds;
@@ -530,9 +639,10 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
     for (int i = 0; i < m_lookups.size(); ++i)
         if (extraCondition.contains(lookupAlias(i) + QLatin1Char('.')))
             lookups.insert(i);
+    const QString de = pelaOrdemDoIndice && lookups.isEmpty() ? pelaOrdem() : fromClause(lookups);
     const QString sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
-                        QStringLiteral(" FROM ") + fromClause(lookups) + where +
-                        orderClause(&lookups) + QStringLiteral(" LIMIT 1");
+                        QStringLiteral(" FROM ") + de + where + orderClause(&lookups) +
+                        QStringLiteral(" LIMIT 1");
     QSqlQuery q = m_db.exec(sql, binds);
     return q.next() ? q.value(0).toLongLong() : -1;
 }
@@ -575,7 +685,7 @@ bool Tabela::locate(const QStringList &fields, const QVariantList &values)
     const qint64 chave = findFirst(partes.join(QStringLiteral(" AND ")), binds);
     if (chave < 0)
         return false;
-    const int p = int(m_keys.indexOf(chave));
+    const int p = posicaoDe(chave);
     if (p < 0)
         return false;
     m_pos = p;
@@ -601,28 +711,16 @@ bool Tabela::findPrefix(const QString &prefix)
     const auto ref = resolve({}, campos.first());
     if (!ref)
         return false;
+    // Only the names that begin with the text, between it and the text followed by the last
+    // character there is: a short range of the order's index, whatever the filter costs per row.
     int p = -1;
-    if (m_filtered && !m_filter.isEmpty() && isTextType(ref->type)) {
-        // Under a filter the engine may have to test the whole filter row by row to find the
-        // first name at or after the text; the keys in hand are already in that order, so a
-        // binary search over them reads a few pages instead. Texts order by their bytes on both
-        // engines; an empty value sorts first on SQLite and last on PostgreSQL.
-        const QByteArray alvo = prefix.toUtf8();
-        const bool nuloPrimeiro = m_db.engine() == Engine::SQLite;
-        int baixo = 0, alto = int(m_keys.size());
-        while (baixo < alto) {
-            const int meio = baixo + (alto - baixo) / 2;
-            const QVariant v = rowValue(meio, campos.first());
-            const bool antes = v.isNull() ? nuloPrimeiro : v.toString().toUtf8() < alvo;
-            if (antes)
-                baixo = meio + 1;
-            else
-                alto = meio;
-        }
-        p = baixo < m_keys.size() ? baixo : -1;
+    if (isTextType(ref->type)) {
+        const QString fim = prefix + QString::fromUcs4(U"\U0010FFFF", 1);
+        p = posicaoDe(
+            findFirst(ref->sql + QStringLiteral(" >= ? AND ") + ref->sql + QStringLiteral(" < ?"),
+                      {prefix, fim}, m_def.field(campos.first()) != nullptr));
     } else {
-        const qint64 chave = findFirst(ref->sql + QStringLiteral(" >= ?"), {prefix});
-        p = chave < 0 ? -1 : int(m_keys.indexOf(chave));
+        p = posicaoDe(findFirst(ref->sql + QStringLiteral(" >= ?"), {prefix}));
     }
     if (p < 0)
         return false;
@@ -688,7 +786,11 @@ void Tabela::fetchKeys(const QVector<qint64> &keys) const
 
 void Tabela::ensureRow(int row) const
 {
-    if (row < 0 || row >= m_keys.size() || m_cache.contains(m_keys.at(row)))
+    if (row < 0 || row >= total())
+        return;
+    if (row >= m_keys.size())
+        completa(); // a grid scrolled past the first rows of a large search
+    if (m_cache.contains(m_keys.at(row)))
         return;
     const int inicio = (row / tamanhoPagina) * tamanhoPagina;
     const int fim = std::min(int(m_keys.size()), inicio + tamanhoPagina);
@@ -701,7 +803,7 @@ void Tabela::ensureRow(int row) const
 
 const QVector<QVariant> *Tabela::cachedRow(int row) const
 {
-    if (row < 0 || row >= m_keys.size())
+    if (row < 0 || row >= total())
         return nullptr;
     ensureRow(row);
     auto it = m_cache.constFind(m_keys.at(row));
@@ -714,8 +816,8 @@ QVariant Tabela::rowValue(int row, QStringView field) const
         return calculatedValue(row, *c);
     const int i = columnIndex(field);
     if (i < 0) {
-        if (field.compare(m_def.key, Qt::CaseInsensitive) == 0 && row >= 0 && row < m_keys.size())
-            return QVariant::fromValue<qint64>(m_keys.at(row));
+        if (field.compare(m_def.key, Qt::CaseInsensitive) == 0 && row >= 0 && row < total())
+            return QVariant::fromValue<qint64>(chaveEm(row));
         throw Terro(QStringLiteral("Campo não encontrado: ") + field.toString() +
                     QStringLiteral(" (") + m_def.name + QLatin1Char(')'));
     }
@@ -921,12 +1023,13 @@ void Tabela::remove()
     m_db.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(m_def.name) +
                   QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) + QStringLiteral(" = ?"),
               {chave});
+    completa();
     m_keys.remove(m_pos);
     m_cache.remove(chave);
-    if (m_pos >= m_keys.size())
-        m_pos = int(m_keys.size()) - 1;
-    m_eof = m_keys.isEmpty();
-    m_bof = m_keys.isEmpty();
+    if (m_pos >= total())
+        m_pos = total() - 1;
+    m_eof = total() == 0;
+    m_bof = total() == 0;
     m_db.notifyChanged(m_def.name);
     emitReset();
     emitCurrentChanged();
@@ -943,9 +1046,9 @@ void Tabela::masterMoved()
         cancel();
     m_cache.clear();
     loadKeys();
-    m_pos = m_keys.isEmpty() ? -1 : 0;
+    m_pos = total() == 0 ? -1 : 0;
     m_bof = true;
-    m_eof = m_keys.isEmpty();
+    m_eof = total() == 0;
     emitReset();
     emitCurrentChanged();
 }

@@ -127,8 +127,14 @@ private:
     QString whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const;
     QString orderClause(QSet<int> *lookupsUsed) const;
     QStringList orderFields() const;
-    QString preFiltroDeBusca(QVariantList *binds, bool *exata) const;
+    // The word index's condition for a sole word search, and (SQLite) how to count its rows.
+    QString preFiltroDeBusca(QVariantList *binds, bool *exata, QString *contagem = nullptr,
+                             QVariant *bindContagem = nullptr) const;
     void loadKeys();
+    void completa() const;           // reads the rest of the keys of a large search
+    int total() const;               // rows under the filter
+    qint64 chaveEm(int row) const;   // the key of a row, reading the rest when needed
+    int posicaoDe(qint64 key) const; // -1 when the row is not under the filter
     void ensureRow(int row) const;
     void fetchKeys(const QVector<qint64> &keys) const;
     const QVector<QVariant> *cachedRow(int row) const;
@@ -137,7 +143,9 @@ private:
     void requireBrowse(const char *operation) const;
     void masterMoved();
     void databaseChanged(const QString &table);
-    qint64 findFirst(const QString &extraCondition, const QVariantList &extraBinds) const;
+    qint64 findFirst(const QString &extraCondition, const QVariantList &extraBinds,
+                     bool pelaOrdemDoIndice = false) const;
+    QString pelaOrdem() const; // the table, walked by the order's index where that helps
 
     Database &m_db;
     TableDef m_def;
@@ -156,7 +164,10 @@ private:
     Condition m_filter;
     bool m_filtered = false;
 
-    QVector<qint64> m_keys;
+    // The keys in order: all of them, or (a large word search) the first ones, m_total in all.
+    mutable QVector<qint64> m_keys;
+    mutable bool m_completo = true;
+    mutable int m_total = 0;
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;

@@ -183,3 +183,48 @@ TEST_P(Cadastro, AFailedStatementWritesNothingAndSaysWhy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMotor);
+
+TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
+{
+    {
+        Transacao t(amb->banco());
+        for (int i = 0; i < 2600; ++i)
+            amb->banco().exec(
+                QStringLiteral("INSERT INTO cliente (codigo, nome) VALUES (?, ?)"),
+                {1000 + i, QStringLiteral("COMERCIO %1").arg(9999 - i, 4, 10, QLatin1Char('0'))});
+        t.confirma();
+    }
+    Tabela *t = dm().tblcliente;
+    t->close();
+    t->setIndexName(QStringLiteral("nome"));
+    t->setFilter(filtrobuscacli(padraobusca(QStringLiteral("COMERC"))));
+    t->setFiltered(true);
+    t->open();
+    EXPECT_EQ(t->recordCount(), 2600);
+    EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 7400"));
+    t->setRecNo(2000); // past the first rows read
+    EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 9399"));
+    t->first();
+    EXPECT_TRUE(t->findPrefix(QStringLiteral("COMERCIO 99")));
+    EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 9900"));
+    EXPECT_TRUE(t->locate(QStringLiteral("codigo"), 1000));
+    EXPECT_EQ(t->recNo(), 2600);
+    int n = 0;
+    QString anterior;
+    for (t->first(); !t->eof(); t->next()) {
+        EXPECT_LT(anterior, t->text(QStringLiteral("nome")));
+        anterior = t->text(QStringLiteral("nome"));
+        ++n;
+    }
+    EXPECT_EQ(n, 2600);
+
+    // Reopened on the same search, a row found past the first ones becomes current at once.
+    t->close();
+    t->open();
+    EXPECT_TRUE(t->findPrefix(QStringLiteral("COMERCIO 99")));
+    EXPECT_EQ(t->recNo(), 2501);
+    t->close();
+    t->open();
+    t->last();
+    EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 9999"));
+}
