@@ -121,6 +121,7 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
+    m_existe.clear();
 }
 
 bool Database::isOpen() const
@@ -195,6 +196,21 @@ void Database::rollback()
     } catch (const ErroBanco &) {
         // A lost connection has rolled back already; nothing more to undo.
     }
+}
+
+bool Database::existe(const QString &nome)
+{
+    const QString chave = nome.toLower();
+    auto it = m_existe.constFind(chave);
+    if (it != m_existe.cend())
+        return it.value();
+    const QVariant v =
+        m_settings.engine == Engine::SQLite
+            ? scalar(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?"), {chave})
+            : scalar(QStringLiteral("SELECT 1 FROM pg_class WHERE relname=?"), {chave});
+    const bool r = v.isValid() && !v.isNull();
+    m_existe.insert(chave, r);
+    return r;
 }
 
 void Database::notifyChanged(const QString &table)

@@ -3,6 +3,7 @@
 #include "platform/core/terro.h"
 #include "platform/store/schema.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -73,6 +74,9 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Whether a table or index of that name exists (asked once per connection and name).
+    bool existe(const QString &nome);
+
     // Called when something changed rows of a table (datasets of that table drop cached pages).
     void notifyChanged(const QString &table);
     int addChangeListener(std::function<void(const QString &table)> listener);
@@ -84,6 +88,7 @@ private:
     int m_depth = 0;
     int m_nextListener = 1;
     QList<QPair<int, std::function<void(const QString &)>>> m_listeners;
+    QHash<QString, bool> m_existe;
 };
 
 // Rolls back unless confirma() is reached: a money operation is written wholly or not at all.

@@ -232,6 +232,12 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
     for (const QString &c : busca->columns)
         if (!m_def.textIndex.contains(c, Qt::CaseInsensitive))
             return {};
+    // A database made before the index existed still searches, row by row.
+    const QString indice = m_db.engine() == Engine::SQLite
+                               ? textIndexName(m_def)
+                               : textIndexName(m_def) + QLatin1Char('_') + m_def.textIndex.first();
+    if (!const_cast<Database &>(m_db).existe(indice))
+        return {};
     struct Palavra {
         QString texto;
         bool prefixo;
@@ -262,16 +268,16 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
             colunas << QLatin1Char('{') + c.toLower() + QStringLiteral("} : (") +
                            termos.join(QStringLiteral(" AND ")) + QLatin1Char(')');
         binds->append(colunas.join(QStringLiteral(" OR ")));
-        const QString indice = quoteIdentifier(textIndexName(m_def));
+        const QString fts = quoteIdentifier(indice);
         *exata = simples;
         if (contagem != nullptr) {
-            *contagem = QStringLiteral("SELECT count(*) FROM ") + indice +
-                        QStringLiteral(" WHERE ") + indice + QStringLiteral(" MATCH ?");
+            *contagem = QStringLiteral("SELECT count(*) FROM ") + fts + QStringLiteral(" WHERE ") +
+                        fts + QStringLiteral(" MATCH ?");
             *bindContagem = binds->last();
         }
         return QStringLiteral("t.") + quoteIdentifier(m_def.key) +
-               QStringLiteral(" IN (SELECT rowid FROM ") + indice + QStringLiteral(" WHERE ") +
-               indice + QStringLiteral(" MATCH ?)");
+               QStringLiteral(" IN (SELECT rowid FROM ") + fts + QStringLiteral(" WHERE ") + fts +
+               QStringLiteral(" MATCH ?)");
     }
     QStringList termos;
     for (const Palavra &p : palavras)

@@ -228,3 +228,21 @@ TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
     t->last();
     EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 9999"));
 }
+
+TEST_P(Cadastro, ADatabaseWithoutTheWordIndexStillSearches)
+{
+    Database &db = amb->banco();
+    if (GetParam() == Engine::SQLite) {
+        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_i"));
+        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_u"));
+        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_d"));
+        db.exec(QStringLiteral("DROP TABLE cliente_palavras"));
+    } else {
+        for (const char *c :
+             {"nome", "fantasia", "cidade", "bairro", "contato", "referencia", "endereco"})
+            db.exec(QStringLiteral("DROP INDEX cliente_palavras_%1").arg(QLatin1String(c)));
+    }
+    amb->cria(); // a new connection, which looks for the index afresh
+    EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("MARIA SIL")))),
+              std::vector<int>{10});
+}
