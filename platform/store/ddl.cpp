@@ -72,11 +72,27 @@ QString textIndexName(const TableDef &table)
     return table.name + QStringLiteral("_palavras");
 }
 
+QString textIndexWordsColumn(const QString &coluna)
+{
+    return QStringLiteral("p_") + coluna.toLower();
+}
+
+QStringList textIndexMirroredColumns(const TableDef &table)
+{
+    QStringList r{table.key};
+    for (const IndexDef &i : table.indexes)
+        for (const QString &f : i.fields)
+            if (!r.contains(f, Qt::CaseInsensitive))
+                r << f;
+    return r;
+}
+
 namespace {
 
-// A word index over the searched columns. SQLite: an FTS5 table with one column per searched
-// column, kept by triggers so that every program writing the table keeps it right; PostgreSQL: one
-// GIN index per column over its words.
+// A word index over the searched columns, kept by triggers so that every program writing the
+// table keeps it right. SQLite: an FTS5 table with one column per searched column. PostgreSQL: a
+// narrow table with the key, the ordering columns and the words of each searched column (GIN), so
+// that a search finds and orders its rows without reading the wide table.
 QStringList textIndexStatements(const TableDef &table, Engine engine)
 {
     if (table.textIndex.isEmpty())
@@ -84,12 +100,61 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
     const QString tabela = quoteIdentifier(table.name);
     const QString chave = quoteIdentifier(table.key);
     if (engine == Engine::PostgreSQL) {
-        QStringList r;
+        const QString nome = quoteIdentifier(textIndexName(table));
+        QStringList definicoes, colunas, novos, atuais;
+        for (const QString &c : textIndexMirroredColumns(table)) {
+            const FieldDef *f = table.field(c);
+            FieldDef copia = f != nullptr ? *f : FieldDef{c, FieldType::Integer, 0};
+            const bool ehChave = c.compare(table.key, Qt::CaseInsensitive) == 0;
+            if (ehChave)
+                copia.type = FieldType::Integer;
+            definicoes << quoteIdentifier(c) + QLatin1Char(' ') + tipoSql(copia, ehChave, engine);
+            colunas << quoteIdentifier(c);
+            novos << QStringLiteral("NEW.") + quoteIdentifier(c);
+            atuais << quoteIdentifier(c);
+        }
+        for (const QString &c : table.textIndex) {
+            definicoes << quoteIdentifier(textIndexWordsColumn(c)) + QStringLiteral(" tsvector");
+            colunas << quoteIdentifier(textIndexWordsColumn(c));
+            novos << textIndexColumn(c, QStringLiteral("NEW."));
+            atuais << textIndexColumn(c, QString());
+        }
+        const QString lista = colunas.join(QStringLiteral(", "));
+        const QString funcao =
+            quoteIdentifier(QString(textIndexName(table) + QStringLiteral("_f")));
+        QStringList r{
+            QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (") +
+                definicoes.join(QStringLiteral(", ")) + QLatin1Char(')'),
+            QStringLiteral("CREATE FUNCTION ") + funcao +
+                QStringLiteral("() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
+                               "IF TG_OP IN ('UPDATE', 'DELETE') THEN DELETE FROM ") +
+                nome + QStringLiteral(" WHERE ") + chave + QStringLiteral(" = OLD.") + chave +
+                QStringLiteral("; END IF; IF TG_OP IN ('INSERT', 'UPDATE') THEN INSERT INTO ") +
+                nome + QStringLiteral(" (") + lista + QStringLiteral(") VALUES (") +
+                novos.join(QStringLiteral(", ")) +
+                QStringLiteral("); END IF; RETURN NULL; END $f$"),
+            QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(textIndexName(table)) +
+                QStringLiteral(" AFTER INSERT OR UPDATE OR DELETE ON ") + tabela +
+                QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + funcao + QStringLiteral("()"),
+            QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" (") + lista +
+                QStringLiteral(") SELECT ") + atuais.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM ") + tabela};
         for (const QString &c : table.textIndex)
             r << QStringLiteral("CREATE INDEX ") +
                      quoteIdentifier(QString(textIndexName(table) + QLatin1Char('_') + c)) +
-                     QStringLiteral(" ON ") + tabela + QStringLiteral(" USING gin (") +
-                     textIndexColumn(c, QString()) + QLatin1Char(')');
+                     QStringLiteral(" ON ") + nome + QStringLiteral(" USING gin (") +
+                     quoteIdentifier(textIndexWordsColumn(c)) + QLatin1Char(')');
+        // The table's own orders, so that a prefix search in a search's rows reads a short range.
+        for (const IndexDef &i : table.indexes) {
+            QStringList campos;
+            for (const QString &f : i.fields)
+                campos << quoteIdentifier(f);
+            r << QStringLiteral("CREATE INDEX ") +
+                     quoteIdentifier(
+                         QString(textIndexName(table) + QStringLiteral("_i_") + i.name)) +
+                     QStringLiteral(" ON ") + nome + QStringLiteral(" (") +
+                     campos.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
         return r;
     }
     const QString nome = quoteIdentifier(textIndexName(table));

@@ -16,11 +16,15 @@ QStringList createTableStatements(const TableDef &table, Engine engine);
 QString createTableStatement(const TableDef &table, Engine engine);
 QStringList createIndexStatements(const TableDef &table, Engine engine);
 
-// PostgreSQL: the indexed words of one searched column, as the SQL expression its index is built
-// on; `prefixo` qualifies the column ("t.").
+// PostgreSQL: the words of one searched column, as the SQL expression that computes them;
+// `prefixo` qualifies the column ("NEW.").
 QString textIndexColumn(const QString &coluna, const QString &prefixo);
-// The name of a table's word index (an FTS5 table of its own on SQLite).
+// The name of a table's word index: an FTS5 table on SQLite, a narrow table on PostgreSQL.
 QString textIndexName(const TableDef &table);
+// PostgreSQL: the column of the narrow table holding a searched column's words, and the columns
+// it copies from the table (the key and every index's fields).
+QString textIndexWordsColumn(const QString &coluna);
+QStringList textIndexMirroredColumns(const TableDef &table);
 
 // Every table of the list, plus the functions the filters need on PostgreSQL (textsearch).
 QStringList createSchemaStatements(const QList<TableDef> &tables, Engine engine);

@@ -157,8 +157,10 @@ std::optional<ColumnRef> Tabela::resolve(QStringView qualifier, QStringView name
 
 // --- SQL pieces -------------------------------------------------------------------------------
 
-QString Tabela::fromClause(const QSet<int> &lookupsUsed) const
+QString Tabela::fromClause(const QSet<int> &lookupsUsed, bool espelho) const
 {
+    if (espelho)
+        return quoteIdentifier(textIndexName(m_def)) + QStringLiteral(" t");
     QString r = quoteIdentifier(m_def.name) + QStringLiteral(" t");
     QList<int> usados(lookupsUsed.cbegin(), lookupsUsed.cend());
     std::sort(usados.begin(), usados.end());
@@ -172,7 +174,7 @@ QString Tabela::fromClause(const QSet<int> &lookupsUsed) const
     return r;
 }
 
-QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const
+QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool espelho) const
 {
     QStringList partes;
     if (m_master) {
@@ -202,7 +204,7 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const
                 lookupsUsed->insert(m_colunas.at(i).lookup);
         }
         bool exata = false;
-        const QString indice = preFiltroDeBusca(binds, &exata);
+        const QString indice = preFiltroDeBusca(binds, &exata, nullptr, nullptr, espelho);
         if (!indice.isEmpty())
             partes << indice;
         if (!exata)
@@ -217,7 +219,7 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const
 }
 
 QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *contagem,
-                                 QVariant *bindContagem) const
+                                 QVariant *bindContagem, bool espelho) const
 {
     // A word search over columns the table indexes by word: the index gives the rows at once.
     // For words of plain letters and digits the index answers exactly as the search does; other
@@ -233,9 +235,7 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
         if (!m_def.textIndex.contains(c, Qt::CaseInsensitive))
             return {};
     // A database made before the index existed still searches, row by row.
-    const QString indice = m_db.engine() == Engine::SQLite
-                               ? textIndexName(m_def)
-                               : textIndexName(m_def) + QLatin1Char('_') + m_def.textIndex.first();
+    const QString indice = textIndexName(m_def);
     if (!const_cast<Database &>(m_db).existe(indice))
         return {};
     struct Palavra {
@@ -283,14 +283,40 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
     for (const Palavra &p : palavras)
         termos << QLatin1Char('\'') + p.texto.toLower() + QLatin1Char('\'') +
                       (p.prefixo ? QStringLiteral(":*") : QString());
+    // The narrow table holds each searched column's words: read as the table itself (`espelho`,
+    // it has the key and the ordering columns) or as the set of keys it finds.
+    const QString alias = espelho ? QStringLiteral("t.") : QStringLiteral("p.");
     QStringList colunas;
     for (const QString &c : busca->columns) {
-        colunas << textIndexColumn(c, QStringLiteral("t.")) +
+        colunas << alias + quoteIdentifier(textIndexWordsColumn(c)) +
                        QStringLiteral(" @@ to_tsquery('simple'::regconfig, ?)");
         binds->append(termos.join(QStringLiteral(" & ")));
     }
     *exata = simples;
-    return QLatin1Char('(') + colunas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const QString ondeEstao =
+        QLatin1Char('(') + colunas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (espelho)
+        return ondeEstao;
+    return QStringLiteral("t.") + quoteIdentifier(m_def.key) + QStringLiteral(" IN (SELECT p.") +
+           quoteIdentifier(m_def.key) + QStringLiteral(" FROM ") + quoteIdentifier(indice) +
+           QStringLiteral(" p WHERE ") + ondeEstao + QLatin1Char(')');
+}
+
+bool Tabela::espelhoServe(const QStringList &campos) const
+{
+    // PostgreSQL answers a word search from its narrow table alone when that table has every
+    // column the query needs.
+    if (m_db.engine() != Engine::PostgreSQL || m_master || !m_filtered || m_filter.isEmpty())
+        return false;
+    QVariantList b;
+    bool exata = false;
+    if (preFiltroDeBusca(&b, &exata).isEmpty() || !exata)
+        return false;
+    const QStringList espelhadas = textIndexMirroredColumns(m_def);
+    for (const QString &c : campos)
+        if (!espelhadas.contains(c, Qt::CaseInsensitive))
+            return false;
+    return true;
 }
 
 QStringList Tabela::orderFields() const
@@ -371,6 +397,17 @@ void Tabela::loadKeys()
                 return;
             }
         }
+    }
+    if (lookups.isEmpty() && espelhoServe(orderFields())) {
+        QVariantList b;
+        QSet<int> nenhum;
+        const QString ondeEspelho = whereClause(&nenhum, &b, true);
+        QSqlQuery q = m_db.exec(
+            chave + QStringLiteral(" FROM ") + fromClause({}, true) + ondeEspelho + order, b);
+        m_keys.clear();
+        while (q.next())
+            m_keys.append(q.value(0).toLongLong());
+        return;
     }
     QSqlQuery q =
         m_db.exec(chave + QStringLiteral(" FROM ") + fromClause(lookups) + where + order, binds);
@@ -637,7 +674,8 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
 {
     QSet<int> lookups;
     QVariantList binds;
-    QString where = whereClause(&lookups, &binds);
+    const bool espelho = pelaOrdemDoIndice && espelhoServe(orderFields());
+    QString where = whereClause(&lookups, &binds, espelho);
     where +=
         (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extraCondition;
     binds += extraBinds;
@@ -645,7 +683,9 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
     for (int i = 0; i < m_lookups.size(); ++i)
         if (extraCondition.contains(lookupAlias(i) + QLatin1Char('.')))
             lookups.insert(i);
-    const QString de = pelaOrdemDoIndice && lookups.isEmpty() ? pelaOrdem() : fromClause(lookups);
+    const QString de = espelho                                  ? fromClause({}, true)
+                       : pelaOrdemDoIndice && lookups.isEmpty() ? pelaOrdem()
+                                                                : fromClause(lookups);
     const QString sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
                         QStringLiteral(" FROM ") + de + where + orderClause(&lookups) +
                         QStringLiteral(" LIMIT 1");

@@ -123,13 +123,14 @@ private:
     void rebuildColumns();
     int columnIndex(QStringView field) const;
     std::optional<ColumnRef> resolve(QStringView qualifier, QStringView name) const;
-    QString fromClause(const QSet<int> &lookupsUsed) const;
-    QString whereClause(QSet<int> *lookupsUsed, QVariantList *binds) const;
+    QString fromClause(const QSet<int> &lookupsUsed, bool espelho = false) const;
+    QString whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool espelho = false) const;
+    bool espelhoServe(const QStringList &campos) const;
     QString orderClause(QSet<int> *lookupsUsed) const;
     QStringList orderFields() const;
     // The word index's condition for a sole word search, and (SQLite) how to count its rows.
     QString preFiltroDeBusca(QVariantList *binds, bool *exata, QString *contagem = nullptr,
-                             QVariant *bindContagem = nullptr) const;
+                             QVariant *bindContagem = nullptr, bool espelho = false) const;
     void loadKeys();
     void completa() const;           // reads the rest of the keys of a large search
     int total() const;               // rows under the filter

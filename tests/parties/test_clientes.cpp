@@ -238,9 +238,9 @@ TEST_P(Cadastro, ADatabaseWithoutTheWordIndexStillSearches)
         db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_d"));
         db.exec(QStringLiteral("DROP TABLE cliente_palavras"));
     } else {
-        for (const char *c :
-             {"nome", "fantasia", "cidade", "bairro", "contato", "referencia", "endereco"})
-            db.exec(QStringLiteral("DROP INDEX cliente_palavras_%1").arg(QLatin1String(c)));
+        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras ON cliente"));
+        db.exec(QStringLiteral("DROP TABLE cliente_palavras"));
+        db.exec(QStringLiteral("DROP FUNCTION cliente_palavras_f()"));
     }
     amb->cria(); // a new connection, which looks for the index afresh
     EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("MARIA SIL")))),

@@ -62,10 +62,15 @@ void apaga(Database &db, const QStringList &tabelas)
     Transacao t(db);
     for (const QString &tabela : tabelas) {
         db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(tabela));
-        // The word index of a table is a table of its own on SQLite.
+        // The word index of a table is a table of its own (and on PostgreSQL a trigger function).
         if (const TableDef *def = esquema::tabela(tabela);
-            def != nullptr && !def->textIndex.isEmpty() && db.engine() == Engine::SQLite)
+            def != nullptr && !def->textIndex.isEmpty()) {
             db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(textIndexName(*def)));
+            if (db.engine() == Engine::PostgreSQL)
+                db.exec(QStringLiteral("DROP FUNCTION IF EXISTS ") +
+                        quoteIdentifier(QString(textIndexName(*def) + QStringLiteral("_f"))) +
+                        QStringLiteral("()"));
+        }
     }
     t.confirma();
 }
