@@ -356,77 +356,80 @@ void Tabela::requireBrowse(const char *operation) const
                 .arg(QLatin1String(operation), m_def.name, QLatin1String(nomeEstado(m_state))));
 }
 
+Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras) const
+{
+    // PostgreSQL answers a word search from its narrow table; SQLite walks the order's index for
+    // the first rows of many and otherwise reads the rows the search names and sorts them.
+    QSet<int> lookups;
+    ConsultaDeChaves c;
+    QString where = whereClause(&lookups, &c.binds);
+    const QString order = orderClause(&lookups);
+    QString de = fromClause(lookups);
+    if (lookups.isEmpty() && espelhoServe(orderFields())) {
+        c.binds.clear();
+        QSet<int> nenhum;
+        where = whereClause(&nenhum, &c.binds, true);
+        de = fromClause({}, true);
+    } else if (primeiras && lookups.isEmpty()) {
+        de = pelaOrdem();
+    }
+    c.sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) + QStringLiteral(" FROM ") +
+            de + where + order;
+    if (primeiras)
+        c.sql += QStringLiteral(" LIMIT %1").arg(primeirasLinhas);
+    return c;
+}
+
+qint64 Tabela::contagemPeloIndice() const
+{
+    // Counting by the word index costs little next to ordering every row found; -1 when the
+    // search is not one the index answers exactly.
+    if (m_master || !m_filtered || m_filter.isEmpty())
+        return -1;
+    QVariantList b;
+    bool exata = false;
+    QString contagem;
+    QVariant bindContagem;
+    if (preFiltroDeBusca(&b, &exata, &contagem, &bindContagem).isEmpty() || !exata)
+        return -1;
+    if (m_db.engine() == Engine::SQLite)
+        return m_db.scalar(contagem, {bindContagem}).toLongLong();
+    if (!espelhoServe({}))
+        return -1;
+    b.clear();
+    QSet<int> nenhum;
+    return m_db
+        .scalar(QStringLiteral("SELECT count(*) FROM ") + fromClause({}, true) +
+                    whereClause(&nenhum, &b, true),
+                b)
+        .toLongLong();
+}
+
 void Tabela::loadKeys()
 {
     m_completo = true;
     m_total = 0;
-    QSet<int> lookups;
-    QVariantList binds;
-    const QString where = whereClause(&lookups, &binds);
-    const QString order = orderClause(&lookups);
-    const QString chave = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key);
-
-    // A word search that finds many rows: its first rows now, in order, and the rest when someone
-    // goes past them. The word index counts the rows at once, and walking the order's index until
-    // enough rows turn up costs little when they are many.
-    // (On PostgreSQL reading all the keys costs less than counting and then ordering the first.)
-    if (m_db.engine() == Engine::SQLite && !m_master && m_filtered && !m_filter.isEmpty()) {
-        QVariantList b;
-        bool exata = false;
-        QString contagem;
-        QVariant bindContagem;
-        const QString condicao = preFiltroDeBusca(&b, &exata, &contagem, &bindContagem);
-        if (!condicao.isEmpty() && exata) {
-            const qint64 total = m_db.engine() == Engine::SQLite
-                                     ? m_db.scalar(contagem, {bindContagem}).toLongLong()
-                                     : m_db.scalar(QStringLiteral("SELECT count(*) FROM ") +
-                                                       quoteIdentifier(m_def.name) +
-                                                       QStringLiteral(" t WHERE ") + condicao,
-                                                   b)
-                                           .toLongLong();
-            if (total > linhasParaCarregarAosPoucos) {
-                QSqlQuery q =
-                    m_db.exec(chave + QStringLiteral(" FROM ") + pelaOrdem() + where + order +
-                                  QStringLiteral(" LIMIT %1").arg(primeirasLinhas),
-                              binds);
-                m_keys.clear();
-                while (q.next())
-                    m_keys.append(q.value(0).toLongLong());
-                m_total = int(total);
-                m_completo = m_keys.size() >= m_total;
-                return;
-            }
-        }
-    }
-    if (lookups.isEmpty() && espelhoServe(orderFields())) {
-        QVariantList b;
-        QSet<int> nenhum;
-        const QString ondeEspelho = whereClause(&nenhum, &b, true);
-        QSqlQuery q = m_db.exec(
-            chave + QStringLiteral(" FROM ") + fromClause({}, true) + ondeEspelho + order, b);
-        m_keys.clear();
-        while (q.next())
-            m_keys.append(q.value(0).toLongLong());
-        return;
-    }
-    QSqlQuery q =
-        m_db.exec(chave + QStringLiteral(" FROM ") + fromClause(lookups) + where + order, binds);
     m_keys.clear();
+    // A word search that finds many rows: its first rows now, in order, and the rest when someone
+    // goes past them.
+    const qint64 total = contagemPeloIndice();
+    const bool aosPoucos = total > linhasParaCarregarAosPoucos;
+    const ConsultaDeChaves c = consultaDeChaves(aosPoucos);
+    QSqlQuery q = m_db.exec(c.sql, c.binds);
     while (q.next())
         m_keys.append(q.value(0).toLongLong());
+    if (aosPoucos) {
+        m_total = int(total);
+        m_completo = m_keys.size() >= m_total;
+    }
 }
 
 void Tabela::completa() const
 {
     if (m_completo || !isActive())
         return;
-    QSet<int> lookups;
-    QVariantList binds;
-    const QString where = whereClause(&lookups, &binds);
-    const QString order = orderClause(&lookups);
-    QSqlQuery q = m_db.exec(QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
-                                QStringLiteral(" FROM ") + fromClause(lookups) + where + order,
-                            binds);
+    const ConsultaDeChaves c = consultaDeChaves(false);
+    QSqlQuery q = m_db.exec(c.sql, c.binds);
     QVector<qint64> chaves;
     chaves.reserve(m_total);
     while (q.next())

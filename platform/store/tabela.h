@@ -131,6 +131,12 @@ private:
     // The word index's condition for a sole word search, and (SQLite) how to count its rows.
     QString preFiltroDeBusca(QVariantList *binds, bool *exata, QString *contagem = nullptr,
                              QVariant *bindContagem = nullptr, bool espelho = false) const;
+    struct ConsultaDeChaves {
+        QString sql;
+        QVariantList binds;
+    };
+    ConsultaDeChaves consultaDeChaves(bool primeiras) const; // the keys in order, or the first
+    qint64 contagemPeloIndice() const;
     void loadKeys();
     void completa() const;           // reads the rest of the keys of a large search
     int total() const;               // rows under the filter
