@@ -146,7 +146,7 @@ void busca(benchmark::State &state, Engine motor)
                 tempos.push_back(double(t.nsecsElapsed()) / 1e6);
                 if (qEnvironmentVariableIsSet("TESOREL_BENCH_DETALHE"))
                     fprintf(stderr, "%-22s %8.1f ms  %d linhas\n", qPrintable(f.edtbusca->text()),
-                            tempos.back(), dm.tblcliente->recordCount());
+                            tempos.back(), f.dbgridforn->model()->rowCount());
             }
             QTest::keyClick(f.dbgridforn, Qt::Key_F12); // clear, as a user starts over
             f.dbgridforn->viewport()->repaint();

@@ -252,4 +252,26 @@ void Transacao::confirma()
     m_aberta = false;
 }
 
+PlanoPorIndice::PlanoPorIndice(Database &db, bool ativo, bool soBitmap)
+    : m_db(db)
+    , m_ativo(ativo && db.engine() == Engine::PostgreSQL)
+{
+    if (m_ativo)
+        m_db.exec(QStringLiteral("SELECT set_config('enable_seqscan', 'off', false), "
+                                 "set_config('enable_indexscan', ?, false)"),
+                  {soBitmap ? QStringLiteral("off") : QStringLiteral("on")});
+}
+
+PlanoPorIndice::~PlanoPorIndice()
+{
+    if (!m_ativo)
+        return;
+    try {
+        m_db.exec(QStringLiteral("RESET enable_seqscan"));
+        m_db.exec(QStringLiteral("RESET enable_indexscan"));
+    } catch (const ErroBanco &) {
+        // In a transaction that failed the settings go with its rollback.
+    }
+}
+
 } // namespace tesorel::store

@@ -106,4 +106,19 @@ private:
     bool m_aberta = true;
 };
 
+// PostgreSQL: while it lives, the planner reads tables through their indexes only, and with
+// `soBitmap` through index bitmaps only (no walk along an order's index), for queries that an
+// index answers best but whose estimates mislead the planner (word vectors).
+class PlanoPorIndice {
+public:
+    PlanoPorIndice(Database &db, bool ativo, bool soBitmap);
+    ~PlanoPorIndice();
+    PlanoPorIndice(const PlanoPorIndice &) = delete;
+    PlanoPorIndice &operator=(const PlanoPorIndice &) = delete;
+
+private:
+    Database &m_db;
+    bool m_ativo;
+};
+
 } // namespace tesorel::store

@@ -51,6 +51,11 @@ public:
 
     virtual bool isActive() const = 0;
     virtual int recordCount() const = 0;
+    // Rows a grid can show without reading further; a large search knows its first rows before
+    // its count, and reads the rest on loadMore().
+    virtual int loadedCount() const { return recordCount(); }
+    virtual bool canLoadMore() const { return false; }
+    virtual void loadMore() {}
     virtual QStringList fieldNames() const = 0;
     virtual FieldType fieldType(QStringView field) const = 0;
     virtual bool hasField(QStringView field) const = 0;
@@ -91,6 +96,7 @@ Q_SIGNALS:
     void reset();                 // rows were reloaded: everything may have changed
     void rowChanged(int row);     // one row's values changed (0-based)
     void currentChanged(int row); // the current row moved (0-based, -1 when none)
+    void grown();                 // rows were added after the loaded ones (loadMore())
 
 protected:
     struct Calculado {

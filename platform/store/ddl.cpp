@@ -67,7 +67,27 @@ QString textIndexColumn(const QString &coluna, const QString &prefixo)
            QStringLiteral(", ' ', 'g'))");
 }
 
-QString textIndexName(const TableDef &table)
+QString textIndexBeginnings(const QString &coluna, const QString &prefixo)
+{
+    return QStringLiteral("(SELECT s.v || array_to_tsvector(coalesce(array(SELECT DISTINCT '") +
+           textIndexBeginningMark() +
+           QStringLiteral("' || left(l, n) FROM unnest(tsvector_to_array(s.v)) AS l, "
+                          "(VALUES (1), (2)) AS x(n) WHERE length(l) >= n), '{}')) FROM (SELECT ") +
+           textIndexColumn(coluna, prefixo) + QStringLiteral(" AS v) AS s)");
+}
+
+QString textIndexBeginningMark()
+{
+    return QStringLiteral("#");
+}
+
+QString textIndexName(const TableDef &table, Engine engine)
+{
+    return table.name +
+           (engine == Engine::PostgreSQL ? QStringLiteral("_busca") : QStringLiteral("_palavras"));
+}
+
+QString textIndexFormerName(const TableDef &table)
 {
     return table.name + QStringLiteral("_palavras");
 }
@@ -100,7 +120,7 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
     const QString tabela = quoteIdentifier(table.name);
     const QString chave = quoteIdentifier(table.key);
     if (engine == Engine::PostgreSQL) {
-        const QString nome = quoteIdentifier(textIndexName(table));
+        const QString nome = quoteIdentifier(textIndexName(table, engine));
         QStringList definicoes, colunas, novos, atuais;
         for (const QString &c : textIndexMirroredColumns(table)) {
             const FieldDef *f = table.field(c);
@@ -116,12 +136,12 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
         for (const QString &c : table.textIndex) {
             definicoes << quoteIdentifier(textIndexWordsColumn(c)) + QStringLiteral(" tsvector");
             colunas << quoteIdentifier(textIndexWordsColumn(c));
-            novos << textIndexColumn(c, QStringLiteral("NEW."));
-            atuais << textIndexColumn(c, QString());
+            novos << textIndexBeginnings(c, QStringLiteral("NEW."));
+            atuais << textIndexBeginnings(c, QString());
         }
         const QString lista = colunas.join(QStringLiteral(", "));
         const QString funcao =
-            quoteIdentifier(QString(textIndexName(table) + QStringLiteral("_f")));
+            quoteIdentifier(QString(textIndexName(table, engine) + QStringLiteral("_f")));
         QStringList r{
             QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (") +
                 definicoes.join(QStringLiteral(", ")) + QLatin1Char(')'),
@@ -133,7 +153,7 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
                 nome + QStringLiteral(" (") + lista + QStringLiteral(") VALUES (") +
                 novos.join(QStringLiteral(", ")) +
                 QStringLiteral("); END IF; RETURN NULL; END $f$"),
-            QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(textIndexName(table)) +
+            QStringLiteral("CREATE TRIGGER ") + quoteIdentifier(textIndexName(table, engine)) +
                 QStringLiteral(" AFTER INSERT OR UPDATE OR DELETE ON ") + tabela +
                 QStringLiteral(" FOR EACH ROW EXECUTE FUNCTION ") + funcao + QStringLiteral("()"),
             QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" (") + lista +
@@ -141,7 +161,7 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
                 QStringLiteral(" FROM ") + tabela};
         for (const QString &c : table.textIndex)
             r << QStringLiteral("CREATE INDEX ") +
-                     quoteIdentifier(QString(textIndexName(table) + QLatin1Char('_') + c)) +
+                     quoteIdentifier(QString(textIndexName(table, engine) + QLatin1Char('_') + c)) +
                      QStringLiteral(" ON ") + nome + QStringLiteral(" USING gin (") +
                      quoteIdentifier(textIndexWordsColumn(c)) + QLatin1Char(')');
         // The table's own orders, so that a prefix search in a search's rows reads a short range.
@@ -151,13 +171,13 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
                 campos << quoteIdentifier(f);
             r << QStringLiteral("CREATE INDEX ") +
                      quoteIdentifier(
-                         QString(textIndexName(table) + QStringLiteral("_i_") + i.name)) +
+                         QString(textIndexName(table, engine) + QStringLiteral("_i_") + i.name)) +
                      QStringLiteral(" ON ") + nome + QStringLiteral(" (") +
                      campos.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
         return r;
     }
-    const QString nome = quoteIdentifier(textIndexName(table));
+    const QString nome = quoteIdentifier(textIndexName(table, engine));
     QStringList colunas, novos, velhos, atuais;
     for (const QString &c : table.textIndex) {
         colunas << quoteIdentifier(c);
@@ -173,10 +193,10 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
         QStringLiteral("INSERT INTO ") + nome + QLatin1Char('(') + nome +
         QStringLiteral(", rowid, ") + lista + QStringLiteral(") VALUES ('delete', old.") + chave +
         QStringLiteral(", ") + velhos.join(QStringLiteral(", ")) + QStringLiteral(");");
-    const QString gatilho = QStringLiteral("CREATE TRIGGER ") +
-                            quoteIdentifier(QString(textIndexName(table) + QStringLiteral("_%1"))) +
-                            QStringLiteral(" AFTER %2 ON ") + tabela +
-                            QStringLiteral(" BEGIN %3 END");
+    const QString gatilho =
+        QStringLiteral("CREATE TRIGGER ") +
+        quoteIdentifier(QString(textIndexName(table, engine) + QStringLiteral("_%1"))) +
+        QStringLiteral(" AFTER %2 ON ") + tabela + QStringLiteral(" BEGIN %3 END");
     return {QStringLiteral("CREATE VIRTUAL TABLE ") + nome + QStringLiteral(" USING fts5(") +
                 lista +
                 QStringLiteral(", content='', prefix='1 2 3', "

@@ -19,8 +19,16 @@ QStringList createIndexStatements(const TableDef &table, Engine engine);
 // PostgreSQL: the words of one searched column, as the SQL expression that computes them;
 // `prefixo` qualifies the column ("NEW.").
 QString textIndexColumn(const QString &coluna, const QString &prefixo);
+// PostgreSQL: the words of a searched column as the index keeps them: each word, and besides it
+// its first letter and its first two letters after textIndexBeginningMark(), so that a search for
+// a word of one or two letters reads one entry of the index (intersected inside it with the other
+// words) instead of merging the thousands of words that begin so.
+QString textIndexBeginnings(const QString &coluna, const QString &prefixo);
+QString textIndexBeginningMark();
 // The name of a table's word index: an FTS5 table on SQLite, a narrow table on PostgreSQL.
-QString textIndexName(const TableDef &table);
+QString textIndexName(const TableDef &table, Engine engine);
+// A PostgreSQL word index of an earlier layout, dropped with its table.
+QString textIndexFormerName(const TableDef &table);
 // PostgreSQL: the column of the narrow table holding a searched column's words, and the columns
 // it copies from the table (the key and every index's fields).
 QString textIndexWordsColumn(const QString &coluna);

@@ -7,8 +7,9 @@ ModeloGrade::ModeloGrade(Dataset *dataset, QList<ColunaGrade> columns, QObject *
     , m_ds(dataset)
     , m_cols(std::move(columns))
 {
-    m_rows = m_ds ? m_ds->recordCount() : 0;
+    m_rows = m_ds ? m_ds->loadedCount() : 0;
     connect(m_ds, &Dataset::reset, this, &ModeloGrade::datasetReset);
+    connect(m_ds, &Dataset::grown, this, &ModeloGrade::datasetGrown);
     connect(m_ds, &Dataset::rowChanged, this, &ModeloGrade::datasetRowChanged);
 }
 
@@ -74,8 +75,31 @@ QVariant ModeloGrade::headerData(int section, Qt::Orientation orientation, int r
 void ModeloGrade::datasetReset()
 {
     beginResetModel();
-    m_rows = m_ds ? m_ds->recordCount() : 0;
+    m_rows = m_ds ? m_ds->loadedCount() : 0;
     endResetModel();
+}
+
+void ModeloGrade::datasetGrown()
+{
+    const int linhas = m_ds ? m_ds->loadedCount() : 0;
+    if (linhas <= m_rows) {
+        datasetReset();
+        return;
+    }
+    beginInsertRows({}, m_rows, linhas - 1);
+    m_rows = linhas;
+    endInsertRows();
+}
+
+bool ModeloGrade::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_ds && m_ds->canLoadMore();
+}
+
+void ModeloGrade::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        m_ds->loadMore(); // tells grown()
 }
 
 void ModeloGrade::datasetRowChanged(int row)

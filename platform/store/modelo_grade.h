@@ -35,9 +35,12 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
     void datasetReset();
+    void datasetGrown();
     void datasetRowChanged(int row);
 
     QPointer<Dataset> m_ds;

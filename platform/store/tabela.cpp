@@ -33,6 +33,15 @@ const char *nomeEstado(TableState s)
     return "";
 }
 
+// Letters and digits of ASCII only: the word index folds and splits these exactly as the search.
+bool palavraSimples(QStringView p)
+{
+    for (QChar c : p)
+        if (c.unicode() > 127 || !c.isLetterOrNumber())
+            return false;
+    return true;
+}
+
 QString lookupAlias(int i)
 {
     return QStringLiteral("lk%1").arg(i);
@@ -160,7 +169,7 @@ std::optional<ColumnRef> Tabela::resolve(QStringView qualifier, QStringView name
 QString Tabela::fromClause(const QSet<int> &lookupsUsed, bool espelho) const
 {
     if (espelho)
-        return quoteIdentifier(textIndexName(m_def)) + QStringLiteral(" t");
+        return quoteIdentifier(textIndexName(m_def, m_db.engine())) + QStringLiteral(" t");
     QString r = quoteIdentifier(m_def.name) + QStringLiteral(" t");
     QList<int> usados(lookupsUsed.cbegin(), lookupsUsed.cend());
     std::sort(usados.begin(), usados.end());
@@ -235,7 +244,7 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
         if (!m_def.textIndex.contains(c, Qt::CaseInsensitive))
             return {};
     // A database made before the index existed still searches, row by row.
-    const QString indice = textIndexName(m_def);
+    const QString indice = textIndexName(m_def, m_db.engine());
     if (!const_cast<Database &>(m_db).existe(indice))
         return {};
     struct Palavra {
@@ -250,9 +259,7 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
             p.chop(1);
         if (p.isEmpty())
             continue; // a lone "*" matches any word
-        for (QChar c : p)
-            if (c.unicode() > 127 || !c.isLetterOrNumber())
-                simples = false;
+        simples = simples && palavraSimples(p);
         palavras.append({p, prefixo});
     }
     if (palavras.isEmpty())
@@ -279,18 +286,35 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
                QStringLiteral(" IN (SELECT rowid FROM ") + fts + QStringLiteral(" WHERE ") + fts +
                QStringLiteral(" MATCH ?)");
     }
-    QStringList termos;
-    for (const Palavra &p : palavras)
-        termos << QLatin1Char('\'') + p.texto.toLower() + QLatin1Char('\'') +
-                      (p.prefixo ? QStringLiteral(":*") : QString());
+    // A word of plain letters and digits that is a prefix of one or two letters is looked up
+    // among the words' beginnings the index keeps apart (given as a lexeme, not parsed).
+    QStringList termos, inicios;
+    for (const Palavra &p : palavras) {
+        const QString texto = p.texto.toLower();
+        if (p.prefixo && texto.size() <= 2 && palavraSimples(texto))
+            inicios << QLatin1Char('\'') + textIndexBeginningMark() + texto + QLatin1Char('\'');
+        else
+            termos << QLatin1Char('\'') + texto + QLatin1Char('\'') +
+                          (p.prefixo ? QStringLiteral(":*") : QString());
+    }
     // The narrow table holds each searched column's words: read as the table itself (`espelho`,
     // it has the key and the ordering columns) or as the set of keys it finds.
     const QString alias = espelho ? QStringLiteral("t.") : QStringLiteral("p.");
     QStringList colunas;
     for (const QString &c : busca->columns) {
-        colunas << alias + quoteIdentifier(textIndexWordsColumn(c)) +
-                       QStringLiteral(" @@ to_tsquery('simple'::regconfig, ?)");
-        binds->append(termos.join(QStringLiteral(" & ")));
+        QString consulta;
+        if (!termos.isEmpty()) {
+            consulta = QStringLiteral("to_tsquery('simple'::regconfig, ?)");
+            binds->append(termos.join(QStringLiteral(" & ")));
+        }
+        if (!inicios.isEmpty()) {
+            consulta = consulta.isEmpty()
+                           ? QStringLiteral("?::tsquery")
+                           : QLatin1Char('(') + consulta + QStringLiteral(" && ?::tsquery)");
+            binds->append(inicios.join(QStringLiteral(" & ")));
+        }
+        colunas << alias + quoteIdentifier(textIndexWordsColumn(c)) + QStringLiteral(" @@ ") +
+                       consulta;
     }
     *exata = simples;
     const QString ondeEstao =
@@ -380,10 +404,10 @@ Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras) const
     return c;
 }
 
-qint64 Tabela::contagemPeloIndice() const
+qint64 Tabela::contagemPeloIndice(qint64 limite) const
 {
     // Counting by the word index costs little next to ordering every row found; -1 when the
-    // search is not one the index answers exactly.
+    // search is not one the index answers exactly. On PostgreSQL the count stops at `limite`.
     if (m_master || !m_filtered || m_filter.isEmpty())
         return -1;
     QVariantList b;
@@ -399,8 +423,8 @@ qint64 Tabela::contagemPeloIndice() const
     b.clear();
     QSet<int> nenhum;
     return m_db
-        .scalar(QStringLiteral("SELECT count(*) FROM ") + fromClause({}, true) +
-                    whereClause(&nenhum, &b, true),
+        .scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + fromClause({}, true) +
+                    whereClause(&nenhum, &b, true) + QStringLiteral(" LIMIT %1) s").arg(limite),
                 b)
         .toLongLong();
 }
@@ -411,16 +435,24 @@ void Tabela::loadKeys()
     m_total = 0;
     m_keys.clear();
     // A word search that finds many rows: its first rows now, in order, and the rest when someone
-    // goes past them.
-    const qint64 total = contagemPeloIndice();
-    const bool aosPoucos = total > linhasParaCarregarAosPoucos;
+    // goes past them. On PostgreSQL the word index tells many from few without counting them all,
+    // the first of many come by walking the order's index, and the count is known once someone
+    // reads past them.
+    const bool espelho = espelhoServe(orderFields());
+    qint64 achadas = -1;
+    {
+        PlanoPorIndice porIndice(m_db, espelho, true);
+        achadas = contagemPeloIndice(linhasParaCarregarAosPoucos + 1);
+    }
+    const bool aosPoucos = achadas > linhasParaCarregarAosPoucos;
     const ConsultaDeChaves c = consultaDeChaves(aosPoucos);
+    PlanoPorIndice porIndice(m_db, espelho, !aosPoucos);
     QSqlQuery q = m_db.exec(c.sql, c.binds);
     while (q.next())
         m_keys.append(q.value(0).toLongLong());
     if (aosPoucos) {
-        m_total = int(total);
-        m_completo = m_keys.size() >= m_total;
+        m_total = espelho ? -1 : int(achadas);
+        m_completo = !espelho && m_keys.size() >= m_total;
     }
 }
 
@@ -428,20 +460,50 @@ void Tabela::completa() const
 {
     if (m_completo || !isActive())
         return;
-    const ConsultaDeChaves c = consultaDeChaves(false);
-    QSqlQuery q = m_db.exec(c.sql, c.binds);
+    const bool contagemConhecida = m_total >= 0;
     QVector<qint64> chaves;
-    chaves.reserve(m_total);
-    while (q.next())
-        chaves.append(q.value(0).toLongLong());
+    {
+        PlanoPorIndice porIndice(m_db, espelhoServe(orderFields()), true);
+        const ConsultaDeChaves c = consultaDeChaves(false);
+        QSqlQuery q = m_db.exec(c.sql, c.binds);
+        chaves.reserve(std::max(m_total, int(m_keys.size())));
+        while (q.next())
+            chaves.append(q.value(0).toLongLong());
+    }
     m_keys = chaves;
     m_completo = true;
     m_total = 0;
+    if (!contagemConhecida)
+        Q_EMIT const_cast<Tabela *>(this)->grown();
 }
 
 int Tabela::total() const
 {
+    if (!m_completo && m_total < 0)
+        completa(); // the count of a large search is known only once its keys are read
     return m_completo ? int(m_keys.size()) : m_total;
+}
+
+bool Tabela::existeLinha(int row) const
+{
+    return row >= 0 && (row < m_keys.size() || row < total());
+}
+
+int Tabela::loadedCount() const
+{
+    if (!isActive())
+        return 0;
+    return (m_completo || m_total < 0) ? int(m_keys.size()) : m_total;
+}
+
+bool Tabela::canLoadMore() const
+{
+    return isActive() && !m_completo && m_total < 0;
+}
+
+void Tabela::loadMore()
+{
+    completa();
 }
 
 qint64 Tabela::chaveEm(int row) const
@@ -468,9 +530,9 @@ void Tabela::open()
     m_cache.clear();
     loadKeys();
     m_state = TableState::Browse;
-    m_pos = total() == 0 ? -1 : 0;
+    m_pos = m_keys.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = total() == 0;
+    m_eof = m_keys.isEmpty();
     emitReset();
     emitCurrentChanged();
 }
@@ -501,14 +563,14 @@ void Tabela::refresh()
     const int antes = m_pos;
     m_cache.clear();
     loadKeys();
-    emitReset();
     // The row stays current when it is among the rows in hand; a large search is not read whole
-    // just for that.
+    // just for that. Placed before telling anyone, who may read the current row.
     int p = atual >= 0 ? int(m_keys.indexOf(atual)) : -1;
     if (p < 0)
         p = m_keys.isEmpty() ? -1 : (m_completo ? std::clamp(antes, 0, int(m_keys.size()) - 1) : 0);
     m_pos = p;
-    m_bof = m_eof = total() == 0;
+    m_bof = m_eof = m_keys.isEmpty();
+    emitReset();
     emitCurrentChanged();
 }
 
@@ -572,11 +634,11 @@ int Tabela::currentRowIndex() const
 void Tabela::setRecNo(int recNo)
 {
     requireActive();
-    if (total() == 0)
+    if (m_keys.isEmpty())
         return;
     if (m_state != TableState::Browse)
         post();
-    m_pos = std::clamp(recNo, 1, total()) - 1;
+    m_pos = std::clamp(recNo, 1, recNo <= m_keys.size() ? int(m_keys.size()) : total()) - 1;
     m_bof = m_eof = false;
     emitCurrentChanged();
 }
@@ -586,9 +648,9 @@ void Tabela::first()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    m_pos = total() == 0 ? -1 : 0;
+    m_pos = m_keys.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = total() == 0;
+    m_eof = m_keys.isEmpty();
     emitCurrentChanged();
 }
 
@@ -608,7 +670,7 @@ void Tabela::next()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    if (m_pos + 1 < total()) {
+    if (existeLinha(m_pos + 1)) {
         ++m_pos;
         m_bof = false;
         m_eof = false;
@@ -635,7 +697,7 @@ void Tabela::prior()
 
 qint64 Tabela::currentKey() const
 {
-    return (isActive() && m_pos >= 0 && m_pos < total()) ? chaveEm(m_pos) : -1;
+    return (isActive() && existeLinha(m_pos)) ? chaveEm(m_pos) : -1;
 }
 
 void Tabela::positionOn(qint64 key, int fallback)
@@ -835,7 +897,7 @@ void Tabela::fetchKeys(const QVector<qint64> &keys) const
 
 void Tabela::ensureRow(int row) const
 {
-    if (row < 0 || row >= total())
+    if (!existeLinha(row))
         return;
     if (row >= m_keys.size())
         completa(); // a grid scrolled past the first rows of a large search
@@ -852,7 +914,7 @@ void Tabela::ensureRow(int row) const
 
 const QVector<QVariant> *Tabela::cachedRow(int row) const
 {
-    if (row < 0 || row >= total())
+    if (!existeLinha(row))
         return nullptr;
     ensureRow(row);
     auto it = m_cache.constFind(m_keys.at(row));
@@ -865,7 +927,7 @@ QVariant Tabela::rowValue(int row, QStringView field) const
         return calculatedValue(row, *c);
     const int i = columnIndex(field);
     if (i < 0) {
-        if (field.compare(m_def.key, Qt::CaseInsensitive) == 0 && row >= 0 && row < total())
+        if (field.compare(m_def.key, Qt::CaseInsensitive) == 0 && existeLinha(row))
             return QVariant::fromValue<qint64>(chaveEm(row));
         throw Terro(QStringLiteral("Campo não encontrado: ") + field.toString() +
                     QStringLiteral(" (") + m_def.name + QLatin1Char(')'));
@@ -1095,9 +1157,9 @@ void Tabela::masterMoved()
         cancel();
     m_cache.clear();
     loadKeys();
-    m_pos = total() == 0 ? -1 : 0;
+    m_pos = m_keys.isEmpty() ? -1 : 0;
     m_bof = true;
-    m_eof = total() == 0;
+    m_eof = m_keys.isEmpty();
     emitReset();
     emitCurrentChanged();
 }

@@ -73,6 +73,9 @@ public:
     bool eof() const { return m_eof; }
     bool bof() const { return m_bof; }
     int recordCount() const override;
+    int loadedCount() const override;
+    bool canLoadMore() const override;
+    void loadMore() override;
     int recNo() const override;
     void setRecNo(int recNo) override;
 
@@ -136,10 +139,11 @@ private:
         QVariantList binds;
     };
     ConsultaDeChaves consultaDeChaves(bool primeiras) const; // the keys in order, or the first
-    qint64 contagemPeloIndice() const;
+    qint64 contagemPeloIndice(qint64 limite) const;
     void loadKeys();
     void completa() const;           // reads the rest of the keys of a large search
-    int total() const;               // rows under the filter
+    int total() const;               // rows under the filter (reads them all when not yet known)
+    bool existeLinha(int row) const; // reads the rest only for a row past the keys in hand
     qint64 chaveEm(int row) const;   // the key of a row, reading the rest when needed
     int posicaoDe(qint64 key) const; // -1 when the row is not under the filter
     void ensureRow(int row) const;
@@ -171,7 +175,8 @@ private:
     Condition m_filter;
     bool m_filtered = false;
 
-    // The keys in order: all of them, or (a large word search) the first ones, m_total in all.
+    // The keys in order: all of them, or (a large word search) the first ones, m_total in all
+    // (-1 while not known).
     mutable QVector<qint64> m_keys;
     mutable bool m_completo = true;
     mutable int m_total = 0;

@@ -2,6 +2,7 @@
 #include "common/ufuncoes.h"
 #include "parties/uclientes.h"
 #include "platform/fiscal/documents.h"
+#include "platform/store/modelo_grade.h"
 #include "suite/uservidorarquivos.h"
 #include "tests/suite/fakewebservice.h"
 #include "tests/support/ambiente.h"
@@ -200,6 +201,34 @@ TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
     t->setFilter(filtrobuscacli(padraobusca(QStringLiteral("COMERC"))));
     t->setFiltered(true);
     t->open();
+    {
+        // A grid shows the first rows; on PostgreSQL the count comes when the grid reads on.
+        ModeloGrade grade(t, {{QStringLiteral("nome"), QStringLiteral("Nome")}});
+        int inseridas = 0;
+        QObject::connect(&grade, &QAbstractItemModel::rowsInserted,
+                         [&](const QModelIndex &, int de, int ate) {
+                             EXPECT_EQ(de, 300);
+                             inseridas += ate - de + 1;
+                         });
+        const bool aosPoucos = GetParam() == Engine::PostgreSQL;
+        EXPECT_EQ(grade.rowCount(), aosPoucos ? 300 : 2600);
+        EXPECT_EQ(grade.canFetchMore({}), aosPoucos);
+        EXPECT_EQ(grade.index(299, 0).data().toString(), QStringLiteral("COMERCIO 7699"));
+        t->setRecNo(300);
+        EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 7699"));
+        if (aosPoucos)
+            grade.fetchMore({});
+        EXPECT_EQ(grade.rowCount(), 2600);
+        EXPECT_EQ(inseridas, aosPoucos ? 2300 : 0);
+        EXPECT_FALSE(grade.canFetchMore({}));
+        EXPECT_EQ(grade.index(2599, 0).data().toString(), QStringLiteral("COMERCIO 9999"));
+        t->refresh(); // the first rows again; moving to the last row shows every row
+        EXPECT_EQ(grade.rowCount(), aosPoucos ? 300 : 2600);
+        t->last();
+        EXPECT_EQ(grade.rowCount(), 2600);
+        t->first();
+    }
+    t->refresh();
     EXPECT_EQ(t->recordCount(), 2600);
     EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 7400"));
     t->setRecNo(2000); // past the first rows read
@@ -229,6 +258,24 @@ TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
     EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 9999"));
 }
 
+TEST_P(Cadastro, WordsOfOneOrTwoLettersAreFoundAsAnyOther)
+{
+    // The word index keeps short beginnings apart; these must answer as the search itself, also
+    // after a row changes.
+    amb->banco().exec(QStringLiteral(
+        "UPDATE cliente SET bairro = 'CENTRO', cidade = 'SAO PAULO' WHERE codigo = 12"));
+    const std::pair<const char *, std::vector<int>> casos[] = {
+        {"MARIA D", {10}}, {"M D S", {10}},    {"A 1", {13}},     {"J SO", {11}}, {"S PA", {12}},
+        {"CE", {12}},      {"SA PAULO", {12}}, {"D SILVA O", {}}, {"ZZ", {}},
+    };
+    for (const auto &[busca, esperados] : casos)
+        EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QString::fromLatin1(busca)))), esperados)
+            << busca;
+    amb->banco().exec(QStringLiteral("UPDATE cliente SET nome = 'JOAO BATISTA' WHERE codigo = 11"));
+    EXPECT_TRUE(codigos(filtrobuscacli(padraobusca(QStringLiteral("J SO")))).empty());
+    EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("J BA")))), std::vector<int>{11});
+}
+
 TEST_P(Cadastro, ADatabaseWithoutTheWordIndexStillSearches)
 {
     Database &db = amb->banco();
@@ -238,9 +285,9 @@ TEST_P(Cadastro, ADatabaseWithoutTheWordIndexStillSearches)
         db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_d"));
         db.exec(QStringLiteral("DROP TABLE cliente_palavras"));
     } else {
-        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras ON cliente"));
-        db.exec(QStringLiteral("DROP TABLE cliente_palavras"));
-        db.exec(QStringLiteral("DROP FUNCTION cliente_palavras_f()"));
+        db.exec(QStringLiteral("DROP TRIGGER cliente_busca ON cliente"));
+        db.exec(QStringLiteral("DROP TABLE cliente_busca"));
+        db.exec(QStringLiteral("DROP FUNCTION cliente_busca_f()"));
     }
     amb->cria(); // a new connection, which looks for the index afresh
     EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("MARIA SIL")))),

@@ -65,11 +65,16 @@ void apaga(Database &db, const QStringList &tabelas)
         // The word index of a table is a table of its own (and on PostgreSQL a trigger function).
         if (const TableDef *def = esquema::tabela(tabela);
             def != nullptr && !def->textIndex.isEmpty()) {
-            db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(textIndexName(*def)));
+            QStringList indices{textIndexName(*def, db.engine())};
             if (db.engine() == Engine::PostgreSQL)
-                db.exec(QStringLiteral("DROP FUNCTION IF EXISTS ") +
-                        quoteIdentifier(QString(textIndexName(*def) + QStringLiteral("_f"))) +
-                        QStringLiteral("()"));
+                indices << textIndexFormerName(*def);
+            for (const QString &indice : indices) {
+                db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(indice));
+                if (db.engine() == Engine::PostgreSQL)
+                    db.exec(QStringLiteral("DROP FUNCTION IF EXISTS ") +
+                            quoteIdentifier(QString(indice + QStringLiteral("_f"))) +
+                            QStringLiteral("()"));
+            }
         }
     }
     t.confirma();
