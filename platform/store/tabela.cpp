@@ -451,8 +451,9 @@ void Tabela::loadKeys()
     while (q.next())
         m_keys.append(q.value(0).toLongLong());
     if (aosPoucos) {
-        m_total = espelho ? -1 : int(achadas);
-        m_completo = !espelho && m_keys.size() >= m_total;
+        // PostgreSQL's count stopped at its limit: it says only "many".
+        m_total = m_db.engine() == Engine::PostgreSQL ? -1 : int(achadas);
+        m_completo = m_total >= 0 && m_keys.size() >= m_total;
     }
 }
 
