@@ -380,7 +380,7 @@ void Tabela::requireBrowse(const char *operation) const
                 .arg(QLatin1String(operation), m_def.name, QLatin1String(nomeEstado(m_state))));
 }
 
-Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras) const
+Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras, int achadasAte) const
 {
     // PostgreSQL answers a word search from its narrow table; SQLite walks the order's index for
     // the first rows of many and otherwise reads the rows the search names and sorts them.
@@ -389,13 +389,24 @@ Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras) const
     QString where = whereClause(&lookups, &c.binds);
     const QString order = orderClause(&lookups);
     QString de = fromClause(lookups);
-    if (lookups.isEmpty() && espelhoServe(orderFields())) {
+    const bool espelho = lookups.isEmpty() && espelhoServe(orderFields());
+    if (espelho) {
         c.binds.clear();
         QSet<int> nenhum;
         where = whereClause(&nenhum, &c.binds, true);
         de = fromClause({}, true);
     } else if (primeiras && lookups.isEmpty()) {
         de = pelaOrdem();
+    }
+    if (espelho && achadasAte > 0) {
+        // The rows found, up to that many in any order, then ordered: few rows cost one query.
+        QStringList colunas{QStringLiteral("t.") + quoteIdentifier(m_def.key)};
+        for (const QString &f : orderFields())
+            if (f.compare(m_def.key, Qt::CaseInsensitive) != 0)
+                colunas << QStringLiteral("t.") + quoteIdentifier(f);
+        de = QStringLiteral("(SELECT ") + colunas.join(QStringLiteral(", ")) +
+             QStringLiteral(" FROM ") + de + where + QStringLiteral(" LIMIT %1) t").arg(achadasAte);
+        where.clear();
     }
     c.sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) + QStringLiteral(" FROM ") +
             de + where + order;
@@ -404,11 +415,11 @@ Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras) const
     return c;
 }
 
-qint64 Tabela::contagemPeloIndice(qint64 limite) const
+qint64 Tabela::contagemPeloIndice() const
 {
-    // Counting by the word index costs little next to ordering every row found; -1 when the
-    // search is not one the index answers exactly. On PostgreSQL the count stops at `limite`.
-    if (m_master || !m_filtered || m_filter.isEmpty())
+    // SQLite: counting by the word index costs little next to ordering every row found; -1 when
+    // the search is not one the index answers exactly.
+    if (m_db.engine() != Engine::SQLite || m_master || !m_filtered || m_filter.isEmpty())
         return -1;
     QVariantList b;
     bool exata = false;
@@ -416,17 +427,7 @@ qint64 Tabela::contagemPeloIndice(qint64 limite) const
     QVariant bindContagem;
     if (preFiltroDeBusca(&b, &exata, &contagem, &bindContagem).isEmpty() || !exata)
         return -1;
-    if (m_db.engine() == Engine::SQLite)
-        return m_db.scalar(contagem, {bindContagem}).toLongLong();
-    if (!espelhoServe({}))
-        return -1;
-    b.clear();
-    QSet<int> nenhum;
-    return m_db
-        .scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM ") + fromClause({}, true) +
-                    whereClause(&nenhum, &b, true) + QStringLiteral(" LIMIT %1) s").arg(limite),
-                b)
-        .toLongLong();
+    return m_db.scalar(contagem, {bindContagem}).toLongLong();
 }
 
 void Tabela::loadKeys()
@@ -434,26 +435,36 @@ void Tabela::loadKeys()
     m_completo = true;
     m_total = 0;
     m_keys.clear();
+    const auto le = [this](const ConsultaDeChaves &c) {
+        QSqlQuery q = m_db.exec(c.sql, c.binds);
+        while (q.next())
+            m_keys.append(q.value(0).toLongLong());
+    };
     // A word search that finds many rows: its first rows now, in order, and the rest when someone
-    // goes past them. On PostgreSQL the word index tells many from few without counting them all,
-    // the first of many come by walking the order's index, and the count is known once someone
-    // reads past them.
-    const bool espelho = espelhoServe(orderFields());
-    qint64 achadas = -1;
-    {
-        PlanoPorIndice porIndice(m_db, espelho, true);
-        achadas = contagemPeloIndice(linhasParaCarregarAosPoucos + 1);
+    // goes past them.
+    if (espelhoServe(orderFields())) {
+        // PostgreSQL: one query finds and orders the rows of a search up to the limit; past it the
+        // first rows come by walking the order's index, and the count is known once someone reads
+        // past them.
+        {
+            PlanoPorIndice porIndice(m_db, true, true);
+            le(consultaDeChaves(false, linhasParaCarregarAosPoucos + 1));
+        }
+        if (m_keys.size() <= linhasParaCarregarAosPoucos)
+            return;
+        m_keys.clear();
+        PlanoPorIndice porIndice(m_db, true, false);
+        le(consultaDeChaves(true));
+        m_total = -1;
+        m_completo = false;
+        return;
     }
-    const bool aosPoucos = achadas > linhasParaCarregarAosPoucos;
-    const ConsultaDeChaves c = consultaDeChaves(aosPoucos);
-    PlanoPorIndice porIndice(m_db, espelho, !aosPoucos);
-    QSqlQuery q = m_db.exec(c.sql, c.binds);
-    while (q.next())
-        m_keys.append(q.value(0).toLongLong());
+    const qint64 total = contagemPeloIndice();
+    const bool aosPoucos = total > linhasParaCarregarAosPoucos;
+    le(consultaDeChaves(aosPoucos));
     if (aosPoucos) {
-        // PostgreSQL's count stopped at its limit: it says only "many".
-        m_total = m_db.engine() == Engine::PostgreSQL ? -1 : int(achadas);
-        m_completo = m_total >= 0 && m_keys.size() >= m_total;
+        m_total = int(total);
+        m_completo = m_keys.size() >= m_total;
     }
 }
 

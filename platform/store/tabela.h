@@ -138,8 +138,10 @@ private:
         QString sql;
         QVariantList binds;
     };
-    ConsultaDeChaves consultaDeChaves(bool primeiras) const; // the keys in order, or the first
-    qint64 contagemPeloIndice(qint64 limite) const;
+    // The keys in order, or the first of many; with `achadasAte` (PostgreSQL's narrow table) only
+    // that many rows found, ordered.
+    ConsultaDeChaves consultaDeChaves(bool primeiras, int achadasAte = 0) const;
+    qint64 contagemPeloIndice() const;
     void loadKeys();
     void completa() const;           // reads the rest of the keys of a large search
     int total() const;               // rows under the filter (reads them all when not yet known)

@@ -69,11 +69,11 @@ protected:
     }
     void TearDown() override { soltarelogio(); }
 
-    std::vector<int> codigos(const QString &filtro)
+    std::vector<int> codigos(const QString &filtro, const QString &ordem = QString())
     {
         Tabela *t = dm().tblcliente;
         t->close();
-        t->setIndexName(QString());
+        t->setIndexName(ordem);
         t->setFilter(filtro);
         t->setFiltered(true);
         t->open();
@@ -269,8 +269,11 @@ TEST_P(Cadastro, WordsOfOneOrTwoLettersAreFoundAsAnyOther)
         {"CE", {12}},      {"SA PAULO", {12}}, {"D SILVA O", {}}, {"ZZ", {}},
     };
     for (const auto &[busca, esperados] : casos)
-        EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QString::fromLatin1(busca)))), esperados)
-            << busca;
+        for (const char *ordem : {"", "codigo", "nome"})
+            EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QString::fromLatin1(busca))),
+                              QString::fromLatin1(ordem)),
+                      esperados)
+                << busca << " " << ordem;
     amb->banco().exec(QStringLiteral("UPDATE cliente SET nome = 'JOAO BATISTA' WHERE codigo = 11"));
     EXPECT_TRUE(codigos(filtrobuscacli(padraobusca(QStringLiteral("J SO")))).empty());
     EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("J BA")))), std::vector<int>{11});
