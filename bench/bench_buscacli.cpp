@@ -39,23 +39,14 @@ QString pastaBase()
     return p.isEmpty() ? QStringLiteral("/tmp/tesorel-bench") : p;
 }
 
+// The server of TESOREL_PG; no host when it is not set.
 ConnectionSettings servidorPg()
 {
+    const QString info = qEnvironmentVariable("TESOREL_PG");
+    if (!info.isEmpty())
+        return leConexaoPg(info);
     ConnectionSettings s;
     s.engine = Engine::PostgreSQL;
-    for (const QString &par :
-         qEnvironmentVariable("TESOREL_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString chave = par.section(QLatin1Char('='), 0, 0);
-        const QString valor = par.section(QLatin1Char('='), 1);
-        if (chave == QLatin1String("host"))
-            s.host = valor;
-        else if (chave == QLatin1String("port"))
-            s.port = valor.toInt();
-        else if (chave == QLatin1String("user"))
-            s.user = valor;
-        else if (chave == QLatin1String("dbname"))
-            s.database = valor;
-    }
     return s;
 }
 

@@ -43,6 +43,9 @@ struct ConnectionSettings {
 
 // The one quoting helper for text literals: 'It''s'. No typed text can end the literal early.
 QString literal(QStringView text);
+// "host=... port=... dbname=... user=... [password=...] [connect_timeout=...]", values optionally
+// in single quotes (with \' and \\ inside), as libpq writes them. Throws Terro on anything else.
+ConnectionSettings leConexaoPg(const QString &texto);
 // "name" in lower case: the database holds every column of the suite in lower case.
 QString quoteIdentifier(QStringView name);
 

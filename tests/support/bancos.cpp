@@ -8,26 +8,11 @@ namespace teste {
 
 ConnectionSettings servidorPg()
 {
+    const QString info = qEnvironmentVariable("TESOREL_PG");
+    if (!info.isEmpty())
+        return tesorel::store::leConexaoPg(info);
     ConnectionSettings s;
     s.engine = Engine::PostgreSQL;
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    for (const QString &par : info.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const qsizetype igual = par.indexOf(QLatin1Char('='));
-        if (igual < 0)
-            continue;
-        const QString chave = par.left(igual);
-        const QString valor = par.mid(igual + 1);
-        if (chave == QLatin1String("host"))
-            s.host = valor;
-        else if (chave == QLatin1String("port"))
-            s.port = valor.toInt();
-        else if (chave == QLatin1String("user"))
-            s.user = valor;
-        else if (chave == QLatin1String("dbname"))
-            s.database = valor;
-        else if (chave == QLatin1String("password"))
-            s.password = valor;
-    }
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 using tesorel::store::ConnectionSettings;
 using tesorel::store::Engine;
+using tesorel::store::leConexaoPg;
 
 namespace {
 
@@ -15,83 +16,6 @@ bool inteiro(const QString &texto, int &valor)
 }
 
 } // namespace
-
-ConnectionSettings leConexaoPg(const QString &texto)
-{
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    s.host.clear();
-    bool temPorta = false;
-    qsizetype i = 0;
-    const qsizetype n = texto.size();
-    auto branco = [&](qsizetype k) { return k < n && texto.at(k).isSpace(); };
-    while (true) {
-        while (branco(i))
-            ++i;
-        if (i >= n)
-            break;
-        const qsizetype igual = texto.indexOf(QLatin1Char('='), i);
-        if (igual < 0)
-            throw Terro(QStringLiteral("Conexão PostgreSQL inválida: falta \"=\" em \"%1\"")
-                            .arg(texto.mid(i)));
-        const QString chave = texto.mid(i, igual - i).trimmed();
-        i = igual + 1;
-        while (branco(i))
-            ++i;
-        QString valor;
-        if (i < n && texto.at(i) == QLatin1Char('\'')) {
-            ++i;
-            bool fechou = false;
-            while (i < n) {
-                const QChar c = texto.at(i++);
-                if (c == QLatin1Char('\\') && i < n) {
-                    valor += texto.at(i++);
-                } else if (c == QLatin1Char('\'')) {
-                    fechou = true;
-                    break;
-                } else {
-                    valor += c;
-                }
-            }
-            if (!fechou)
-                throw Terro(QStringLiteral("Conexão PostgreSQL inválida: aspas sem fim"));
-        } else {
-            while (i < n && !texto.at(i).isSpace())
-                valor += texto.at(i++);
-        }
-        if (chave == QLatin1String("host") || chave == QLatin1String("hostaddr")) {
-            s.host = valor;
-        } else if (chave == QLatin1String("port")) {
-            int porta = 0;
-            if (!inteiro(valor, porta) || porta <= 0 || porta > 65535)
-                throw Terro(QStringLiteral("Conexão PostgreSQL inválida: porta \"%1\"").arg(valor));
-            s.port = porta;
-            temPorta = true;
-        } else if (chave == QLatin1String("dbname")) {
-            s.database = valor;
-        } else if (chave == QLatin1String("user")) {
-            s.user = valor;
-        } else if (chave == QLatin1String("password")) {
-            s.password = valor;
-        } else if (chave == QLatin1String("connect_timeout")) {
-            int t = 0;
-            if (!inteiro(valor, t) || t <= 0)
-                throw Terro(QStringLiteral("Conexão PostgreSQL inválida: connect_timeout \"%1\"")
-                                .arg(valor));
-            s.connectTimeoutSeconds = t;
-        } else {
-            throw Terro(
-                QStringLiteral("Conexão PostgreSQL: parâmetro desconhecido \"%1\" (aceitos: "
-                               "host, port, dbname, user, password, connect_timeout)")
-                    .arg(chave));
-        }
-    }
-    if (s.host.isEmpty() || s.database.isEmpty() || s.user.isEmpty())
-        throw Terro(QStringLiteral("Conexão PostgreSQL incompleta: informe host, dbname e user"));
-    if (!temPorta)
-        s.port = 5432;
-    return s;
-}
 
 Opcoes leOpcoes(const QStringList &argumentos)
 {

@@ -20,10 +20,6 @@ struct Opcoes {
 // Throws Terro with a message for the user when the arguments make no sense.
 Opcoes leOpcoes(const QStringList &argumentos);
 
-// "host=... port=... dbname=... user=... [password=...]", values optionally in single quotes
-// (with \' and \\ inside), as libpq writes them. Throws Terro on anything else.
-tesorel::store::ConnectionSettings leConexaoPg(const QString &texto);
-
 QString textoAjuda();
 
 inline constexpr int demoPadrao = 300;
