@@ -200,7 +200,8 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
     return {QStringLiteral("CREATE VIRTUAL TABLE ") + nome + QStringLiteral(" USING fts5(") +
                 lista +
                 QStringLiteral(", content='', prefix='1 2 3', "
-                               "tokenize=\"unicode61 remove_diacritics 0 tokenchars '*'\")"),
+                               "tokenize=\"unicode61 remove_diacritics 0 tokenchars '*' "
+                               "separators 'ª²³µ¹º¼½¾'\")"),
             QStringLiteral("INSERT INTO ") + nome + QStringLiteral("(rowid, ") + lista +
                 QStringLiteral(") SELECT ") + chave + QStringLiteral(", ") +
                 atuais.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela,

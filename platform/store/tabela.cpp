@@ -293,8 +293,8 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
         const QString texto = p.texto.toLower();
         if (p.prefixo && texto.size() <= 2 && palavraSimples(texto))
             inicios << QLatin1Char('\'') + textIndexBeginningMark() + texto + QLatin1Char('\'');
-        else
-            termos << QLatin1Char('\'') + texto + QLatin1Char('\'') +
+        else // folded by to_tsquery as the index's words were (accents follow the database)
+            termos << QLatin1Char('\'') + p.texto + QLatin1Char('\'') +
                           (p.prefixo ? QStringLiteral(":*") : QString());
     }
     // The narrow table holds each searched column's words: read as the table itself (`espelho`,
@@ -432,14 +432,17 @@ qint64 Tabela::contagemPeloIndice() const
 
 void Tabela::loadKeys()
 {
-    m_completo = true;
-    m_total = 0;
-    m_keys.clear();
+    // Read first, then take: a query that fails leaves the keys in hand as they were.
     const auto le = [this](const ConsultaDeChaves &c) {
+        QVector<qint64> r;
         QSqlQuery q = m_db.exec(c.sql, c.binds);
         while (q.next())
-            m_keys.append(q.value(0).toLongLong());
+            r.append(q.value(0).toLongLong());
+        return r;
     };
+    QVector<qint64> chaves;
+    bool completo = true;
+    int total = 0;
     // A word search that finds many rows: its first rows now, in order, and the rest when someone
     // goes past them.
     if (espelhoServe(orderFields())) {
@@ -448,24 +451,26 @@ void Tabela::loadKeys()
         // past them.
         {
             PlanoPorIndice porIndice(m_db, true, true);
-            le(consultaDeChaves(false, linhasParaCarregarAosPoucos + 1));
+            chaves = le(consultaDeChaves(false, linhasParaCarregarAosPoucos + 1));
         }
-        if (m_keys.size() <= linhasParaCarregarAosPoucos)
-            return;
-        m_keys.clear();
-        PlanoPorIndice porIndice(m_db, true, false);
-        le(consultaDeChaves(true));
-        m_total = -1;
-        m_completo = false;
-        return;
+        if (chaves.size() > linhasParaCarregarAosPoucos) {
+            PlanoPorIndice porIndice(m_db, true, false);
+            chaves = le(consultaDeChaves(true));
+            completo = false;
+            total = -1;
+        }
+    } else {
+        const qint64 achadas = contagemPeloIndice();
+        const bool aosPoucos = achadas > linhasParaCarregarAosPoucos;
+        chaves = le(consultaDeChaves(aosPoucos));
+        if (aosPoucos && chaves.size() < achadas) {
+            completo = false;
+            total = int(achadas);
+        }
     }
-    const qint64 total = contagemPeloIndice();
-    const bool aosPoucos = total > linhasParaCarregarAosPoucos;
-    le(consultaDeChaves(aosPoucos));
-    if (aosPoucos) {
-        m_total = int(total);
-        m_completo = m_keys.size() >= m_total;
-    }
+    m_keys = std::move(chaves);
+    m_completo = completo;
+    m_total = total;
 }
 
 void Tabela::completa() const
@@ -913,6 +918,8 @@ void Tabela::ensureRow(int row) const
         return;
     if (row >= m_keys.size())
         completa(); // a grid scrolled past the first rows of a large search
+    if (row >= m_keys.size())
+        return; // rows removed meanwhile by another workstation
     if (m_cache.contains(m_keys.at(row)))
         return;
     const int inicio = (row / tamanhoPagina) * tamanhoPagina;
@@ -929,6 +936,8 @@ const QVector<QVariant> *Tabela::cachedRow(int row) const
     if (!existeLinha(row))
         return nullptr;
     ensureRow(row);
+    if (row >= m_keys.size())
+        return nullptr;
     auto it = m_cache.constFind(m_keys.at(row));
     return it == m_cache.cend() ? nullptr : &it.value();
 }
@@ -1143,11 +1152,14 @@ void Tabela::remove()
     const qint64 chave = currentKey();
     if (chave < 0)
         throw Terro(QStringLiteral("Não há registro para apagar em ") + m_def.name);
+    completa(); // all the keys, while the row is still among them
     m_db.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(m_def.name) +
                   QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) + QStringLiteral(" = ?"),
               {chave});
-    completa();
-    m_keys.remove(m_pos);
+    if (const int p = int(m_keys.indexOf(chave)); p >= 0) {
+        m_keys.remove(p);
+        m_pos = p;
+    }
     m_cache.remove(chave);
     if (m_pos >= total())
         m_pos = total() - 1;

@@ -264,13 +264,27 @@ TEST_P(Cadastro, WordsOfOneOrTwoLettersAreFoundAsAnyOther)
     // after a row changes.
     amb->banco().exec(QStringLiteral(
         "UPDATE cliente SET bairro = 'CENTRO', cidade = 'SAO PAULO' WHERE codigo = 12"));
+    // "º" only separates words, as in the search; an accented word is found on either engine.
+    amb->banco().exec(QStringLiteral("UPDATE cliente SET endereco = 'RUA 7, Nº5', bairro = 'JOSÉ "
+                                     "BONIFÁCIO' WHERE codigo = 13"));
     const std::pair<const char *, std::vector<int>> casos[] = {
-        {"MARIA D", {10}}, {"M D S", {10}},    {"A 1", {13}},     {"J SO", {11}}, {"S PA", {12}},
-        {"CE", {12}},      {"SA PAULO", {12}}, {"D SILVA O", {}}, {"ZZ", {}},
+        {"MARIA D", {10}},
+        {"M D S", {10}},
+        {"A 1", {13}},
+        {"J SO", {11}},
+        {"S PA", {12}},
+        {"CE", {12}},
+        {"SA PAULO", {12}},
+        {"D SILVA O", {}},
+        {"ZZ", {}},
+        {"5", {13}},
+        {"N 5", {13}},
+        {"JOSÉ", {13}},
+        {"BONIFÁCIO JOSÉ", {13}},
     };
     for (const auto &[busca, esperados] : casos)
         for (const char *ordem : {"", "codigo", "nome"})
-            EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QString::fromLatin1(busca))),
+            EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QString::fromUtf8(busca))),
                               QString::fromLatin1(ordem)),
                       esperados)
                 << busca << " " << ordem;
