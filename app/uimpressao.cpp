@@ -13,17 +13,6 @@ using namespace tesorel::rawprint;
 
 namespace {
 
-bool envia(const QString &impressora, const QString &trabalho, const QByteArray &bytes)
-{
-    const SendResult r = sendRaw(impressora, trabalho, bytes);
-    if (r.ok())
-        return true;
-    QWidget *pai = QApplication::activeModalWidget();
-    QMessageBox::information(pai != nullptr ? pai : QApplication::activeWindow(),
-                             QApplication::applicationDisplayName(), r.message);
-    return false;
-}
-
 QString campoDoPath(const char *campo)
 {
     Tdm &d = dm();
@@ -32,28 +21,46 @@ QString campoDoPath(const char *campo)
     return d.tblpath->text(QString::fromLatin1(campo));
 }
 
+// Says why nothing was printed; false, for the caller to give back.
+bool avisa(const QString &texto)
+{
+    QWidget *pai = QApplication::activeModalWidget();
+    QMessageBox::information(pai != nullptr ? pai : QApplication::activeWindow(),
+                             QApplication::applicationDisplayName(), texto);
+    return false;
+}
+
+bool envia(const QString &impressora, const QString &trabalho, const QByteArray &bytes)
+{
+    const SendResult r = sendRaw(impressora, trabalho, bytes);
+    return r.ok() || avisa(r.message);
+}
+
+QString impressoraTerminal(const QString &impressora)
+{
+    return impressora.isEmpty() ? campoDoPath("TA_Nome_Impressora_80mm") : impressora;
+}
+
 } // namespace
 
 bool imprimeraw(const QString &arquivo)
 {
     const QString impressora = campoDoPath("porta_etiquetadora");
     QFile f(arquivo);
-    QByteArray bytes;
-    if (f.open(QIODevice::ReadOnly))
-        bytes = f.readAll();
-    return envia(impressora, documentJobName(), bytes);
+    if (!f.open(QIODevice::ReadOnly))
+        return avisa(QStringLiteral("Não foi possível ler o arquivo ") + arquivo +
+                     QStringLiteral(" !"));
+    return envia(impressora, documentJobName(), f.readAll());
 }
 
 bool imprimeterminal(const QList<QByteArray> &linhas, const QString &impressora)
 {
-    const QString nome = impressora.isEmpty() ? campoDoPath("TA_Nome_Impressora_80mm") : impressora;
-    return envia(nome, terminalJobName(), terminalJob(linhas));
+    return envia(impressoraTerminal(impressora), terminalJobName(), terminalJob(linhas));
 }
 
 bool imprimeterminal(const QStringList &linhas, const QString &impressora)
 {
-    const QString nome = impressora.isEmpty() ? campoDoPath("TA_Nome_Impressora_80mm") : impressora;
-    return envia(nome, terminalJobName(), terminalJob(linhas));
+    return envia(impressoraTerminal(impressora), terminalJobName(), terminalJob(linhas));
 }
 
 bool imprimecupom(const QStringList &linhas, const QString &impressora, const QString &modelo,

@@ -230,9 +230,14 @@ bool baixaarquivo(const QString &pasta, const QString &arquivo)
         return false;
     }
 
-    QFile saida(destino);
-    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written whole or not at all; no copy of an earlier download is left for this one.
+    QSaveFile saida(destino);
+    if (!saida.open(QIODevice::WriteOnly))
         throw Terro(QStringLiteral("Não foi possível gravar o arquivo ") + destino);
+    const auto descarta = [&saida, &destino] {
+        saida.cancelWriting();
+        QFile::remove(destino);
+    };
     const QString endereco = enderecoservidorarquivos();
     const QByteArray consulta =
         tesorel::http::requestLine(
@@ -246,15 +251,16 @@ bool baixaarquivo(const QString &pasta, const QString &arquivo)
         tesorel::http::Client cliente = criaclientehttp();
         resposta = cliente.get(QUrl::fromEncoded(endereco.toLatin1() + '?' + consulta), &saida);
     }
-    saida.close();
     if (!resposta.ok()) {
-        saida.remove();
+        descarta();
         throw Terro(QStringLiteral("Não foi possível baixar o arquivo ") + arquivo +
                     QStringLiteral(": ") + motivofalha(resposta) + QStringLiteral(" !"));
     }
-    if (tamanhoarquivo(destino) <= 0) {
-        saida.remove();
+    if (saida.size() <= 0) {
+        descarta();
         return false;
     }
+    if (!saida.commit())
+        throw Terro(QStringLiteral("Não foi possível gravar o arquivo ") + destino);
     return true;
 }

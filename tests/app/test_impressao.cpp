@@ -119,4 +119,12 @@ TEST_F(Impressao, DocumentFileGoesUnchangedAndAMissingPrinterIsSaid)
         imprimeterminal(QStringList{QStringLiteral("x")},
                         QStringLiteral("socket://127.0.0.1:%1").arg(teste::portaFechada())));
     EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("Impressora não encontrada")});
+
+    // A file that cannot be read is said, and no empty job goes out as if it had printed.
+    teste::limpaDialogos();
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_FALSE(imprimeraw(QStringLiteral("sumiu.txt")));
+    EXPECT_EQ(teste::mensagensVistas(),
+              QStringList{QStringLiteral("Não foi possível ler o arquivo sumiu.txt !")});
+    EXPECT_FALSE(escuta.recebe(300).has_value());
 }

@@ -72,6 +72,9 @@ Tbusca buscaoferta(const QHostAddress &origem, quint16 porta, const QString &ofe
                                        tesorel::http::requestLine(pedido).toPercentEncoding());
     tesorel::http::ClientSettings ajustes;
     ajustes.maxBodyBytes = Tservidorarquivos::limitearquivo;
+    // Only the workstation that offered the file is asked: a redirect would make this server fetch
+    // any address its caller names and serve the answer.
+    ajustes.maxRedirects = 0;
     tesorel::http::Client cliente(ajustes);
 
     Tbusca r;
