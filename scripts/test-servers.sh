@@ -36,7 +36,7 @@ inicia_servidores() {
   mkdir -p "$pasta"
   export TESOREL_SERVIDORES="$pasta"
   inicia_postgres "$pasta"
-  inicia_cups "$pasta"
+  inicia_cups "$pasta" || [[ $(id -u) -ne 0 ]] # not root: the printing tests skip
 }
 
 para_servidores() {
