@@ -158,7 +158,6 @@ void Tfrmbuscacli::abre()
     m_layout = new tesorel::ui::HeaderLayoutKeeper(dbgridforn->horizontalHeader(),
                                                    QStringLiteral("gridbuscaclita.cnf"), this);
     connect(t, &tesorel::store::Dataset::currentChanged, this, &Tfrmbuscacli::mostraDetalhes);
-    connect(t, &tesorel::store::Dataset::reset, this, &Tfrmbuscacli::mostraDetalhes);
     mostraDetalhes();
     dbgridforn->setFocus();
 }
@@ -286,11 +285,8 @@ void Tfrmbuscacli::abrecadastro(bool novo)
         cad.exec();
     }
     // The record window leaves the table with no order and no filter, on the saved row: give the
-    // list back its order and keep that row.
-    const qint64 atual = t->currentKey();
+    // list back its order, which keeps that row.
     ordena(rgcCodigo->isChecked() ? 0 : rgcNome->isChecked() ? 1 : 2);
-    if (atual >= 0)
-        t->gotoKey(atual);
     dbgridforn->setFocus();
 }
 

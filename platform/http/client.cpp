@@ -140,33 +140,6 @@ QByteArray requestTarget(const QUrl &url)
 
 } // namespace
 
-QString failureName(Failure failure)
-{
-    switch (failure) {
-    case Failure::None:
-        return QStringLiteral("ok");
-    case Failure::InvalidUrl:
-        return QStringLiteral("invalid address");
-    case Failure::HostNotFound:
-        return QStringLiteral("host not found");
-    case Failure::NoConnection:
-        return QStringLiteral("no connection");
-    case Failure::Timeout:
-        return QStringLiteral("time-out");
-    case Failure::HttpStatus:
-        return QStringLiteral("HTTP error status");
-    case Failure::BadAnswer:
-        return QStringLiteral("bad answer");
-    case Failure::TooLarge:
-        return QStringLiteral("answer too large");
-    case Failure::WriteFailed:
-        return QStringLiteral("write failed");
-    case Failure::TooManyRedirects:
-        return QStringLiteral("too many redirects");
-    }
-    return {};
-}
-
 QByteArray toAscii7(const QString &text)
 {
     QByteArray r;

@@ -85,6 +85,4 @@ QByteArray toAscii7(const QString &text);
 // 7-bit ASCII.
 QByteArray requestLine(const QString &text);
 
-QString failureName(Failure failure);
-
 } // namespace tesorel::http
