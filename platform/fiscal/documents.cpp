@@ -67,14 +67,36 @@ QString applyMask(QStringView s, QStringView mask)
 
 } // namespace
 
+namespace {
+
+constexpr int pesosCpf1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
+constexpr int pesosCpf2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+constexpr int pesosCnpj1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+constexpr int pesosCnpj2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+
+QString withCheckDigits(QStringView s, std::span<const int> w1, std::span<const int> w2)
+{
+    QString r = s.toString() + QString::number(mod11Digit(s, w1));
+    return r + QString::number(mod11Digit(r, w2));
+}
+
+} // namespace
+
+QString completeCpf(QStringView nine)
+{
+    return withCheckDigits(nine, pesosCpf1, pesosCpf2);
+}
+
+QString completeCnpj(QStringView twelve)
+{
+    return withCheckDigits(twelve, pesosCnpj1, pesosCnpj2);
+}
+
 bool isValidCpf(QStringView digits)
 {
     if (digits.size() != 11 || !allAsciiDigits(digits) || isRepeated(digits))
         return false;
-    static constexpr int w1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
-    static constexpr int w2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-    return mod11Digit(digits, w1) == charValue(digits[9]) &&
-           mod11Digit(digits, w2) == charValue(digits[10]);
+    return completeCpf(digits.first(9)) == digits;
 }
 
 bool isValidCnpj(QStringView cnpj)
@@ -87,10 +109,7 @@ bool isValidCnpj(QStringView cnpj)
     // The check digits stay numeric even in the alphanumeric form.
     if (!isAsciiDigit(cnpj[12]) || !isAsciiDigit(cnpj[13]))
         return false;
-    static constexpr int w1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    static constexpr int w2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    return mod11Digit(cnpj, w1) == charValue(cnpj[12]) &&
-           mod11Digit(cnpj, w2) == charValue(cnpj[13]);
+    return completeCnpj(cnpj.first(12)) == cnpj;
 }
 
 QString normalizeCnpj(QStringView text)

@@ -9,6 +9,9 @@ namespace tesorel::fiscal {
 
 // 11 digits exactly (no mask); repeated-digit sequences, which are never issued, are refused.
 bool isValidCpf(QStringView digits);
+// The nine digits of a CPF, or the twelve characters of a CNPJ, followed by their check digits.
+QString completeCpf(QStringView nine);
+QString completeCnpj(QStringView twelve);
 
 // 14 characters exactly (no mask): twelve of 0-9/A-Z then two check digits; each character is
 // valued as its code minus 48, so a numeric CNPJ keeps its digits. Lower-case letters are refused

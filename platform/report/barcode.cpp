@@ -1,5 +1,7 @@
 #include "platform/report/barcode.h"
 
+#include "platform/fiscal/documents.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -35,16 +37,10 @@ QString check(Symbology s, const QString &data)
     case Symbology::Ean13: {
         if (data.size() != 13)
             return refusal(s, QStringLiteral("são 13 dígitos"), data);
-        int sum = 0;
-        for (int i = 0; i < 13; ++i) {
-            const QChar c = data.at(i);
+        for (QChar c : data)
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
                 return refusal(s, QStringLiteral("só dígitos"), data);
-            if (i < 12)
-                sum += (c.unicode() - u'0') * (i % 2 == 0 ? 1 : 3);
-        }
-        const int digit = (10 - sum % 10) % 10;
-        if (data.at(12).unicode() - u'0' != digit)
+        if (data.at(12).unicode() - u'0' != fiscal::gtinCheckDigit(QStringView(data).first(12)))
             return refusal(s, QStringLiteral("dígito verificador errado"), data);
         return {};
     }

@@ -54,15 +54,6 @@ QVariant textoOuNulo(const QString &t)
     return t.isEmpty() ? QVariant() : QVariant(t);
 }
 
-int digitoMod11(const QString &digitos, const int *pesos)
-{
-    int soma = 0;
-    for (qsizetype i = 0; i < digitos.size(); ++i)
-        soma += (digitos.at(i).unicode() - u'0') * pesos[i];
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
-
 QString digitos(Sorteio &s, int n)
 {
     QString r;
@@ -87,7 +78,7 @@ Empresa empresaPadrao()
     Empresa e;
     e.fantasia = s("LOJA MODELO");
     e.razao = s("LOJA MODELO COMERCIO DE UTILIDADES LTDA");
-    e.cnpj = formatacnpj(completaCnpj(s("123456780001")));
+    e.cnpj = formatacnpj(tesorel::fiscal::completeCnpj(s("123456780001")));
     // A fixed, valid registration: the same company on every installation.
     Sorteio sorte(1, 0, 0);
     e.ie = sorteiaIeSp(sorte);
@@ -300,28 +291,10 @@ QString codigo13(const char *prefixo, int filial, qint64 numero)
     return doze + digitoean13(doze);
 }
 
-QString completaCpf(const QString &nove)
-{
-    static const int p1[] = {10, 9, 8, 7, 6, 5, 4, 3, 2};
-    static const int p2[] = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
-    QString r = nove + QString::number(digitoMod11(nove, p1));
-    r += QString::number(digitoMod11(r, p2));
-    return r;
-}
-
-QString completaCnpj(const QString &doze)
-{
-    static const int p1[] = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    static const int p2[] = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    QString r = doze + QString::number(digitoMod11(doze, p1));
-    r += QString::number(digitoMod11(r, p2));
-    return r;
-}
-
 QString sorteiaCpf(Sorteio &sorte)
 {
     while (true) {
-        const QString cpf = completaCpf(digitos(sorte, 9));
+        const QString cpf = tesorel::fiscal::completeCpf(digitos(sorte, 9));
         if (tesorel::fiscal::isValidCpf(cpf)) // never a repeated-digit number
             return cpf;
     }
@@ -333,7 +306,7 @@ QString sorteiaCnpj(Sorteio &sorte)
     QString raiz = digitos(sorte, 8);
     if (raiz == QString(8, QLatin1Char('0')))
         raiz[0] = QLatin1Char('1');
-    const QString cnpj = completaCnpj(raiz + s("0001"));
+    const QString cnpj = tesorel::fiscal::completeCnpj(QString(raiz + s("0001")));
     if (!tesorel::fiscal::isValidCnpj(cnpj))
         throw Terro(s("CNPJ gerado inválido: ") + cnpj);
     return cnpj;

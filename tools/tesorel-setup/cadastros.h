@@ -87,9 +87,7 @@ void gravaSistema(tesorel::store::Database &db, const Empresa &empresa, const Co
 // 13-digit codes: prefix ("51", "54", "56"), branch in 2 digits, number in 8, EAN-13 check digit.
 QString codigo13(const char *prefixo, int filial, qint64 numero);
 
-// Valid numbers, unformatted: nine digits give a CPF, twelve characters a CNPJ.
-QString completaCpf(const QString &noveDigitos);
-QString completaCnpj(const QString &dozeDigitos);
+// Valid numbers drawn at random, unformatted.
 QString sorteiaCpf(Sorteio &s);
 QString sorteiaCnpj(Sorteio &s);
 // A state registration of São Paulo that the state's check accepts, formatted.
