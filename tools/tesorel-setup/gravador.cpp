@@ -108,8 +108,7 @@ Gravador::Gravador(Database &db, const TableDef &tabela, const QStringList &colu
                QStringLiteral(" (") + nomes.join(QLatin1Char(',')) + QStringLiteral(") VALUES ");
     m_tupla = QLatin1Char('(') + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
 
-    m_db.begin();
-    m_aberto = true;
+    m_transacao.emplace(m_db); // rolled back if anything below, or the rows, fail
     if (m_db.engine() == Engine::SQLite) {
         auto *h = handleSqlite(m_db);
         if (h == nullptr)
@@ -138,8 +137,6 @@ Gravador::~Gravador()
 {
     if (m_comando != nullptr)
         sqlite3_finalize(static_cast<sqlite3_stmt *>(m_comando));
-    if (m_aberto)
-        m_db.rollback();
 }
 
 void Gravador::linha(const QVariantList &valores)
@@ -228,8 +225,7 @@ qint64 Gravador::concluir()
         sqlite3_finalize(static_cast<sqlite3_stmt *>(m_comando));
         m_comando = nullptr;
     }
-    m_db.commit();
-    m_aberto = false;
+    m_transacao->confirma();
     m_db.notifyChanged(m_tabela);
     return m_total;
 }

@@ -5,6 +5,7 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <optional>
 
 // Writes the rows of one table inside one transaction, every value bound (never spliced into the
 // text). Values go in the order of the columns given, in the program's types (bool, QDate, QTime,
@@ -41,7 +42,7 @@ private:
     int m_linhasPorComando = 1;
     int m_nPendentes = 0;
     qint64 m_total = 0;
-    bool m_aberto = false;
+    std::optional<tesorel::store::Transacao> m_transacao;
     void *m_sqlite = nullptr;  // sqlite3*
     void *m_comando = nullptr; // sqlite3_stmt*
 };
