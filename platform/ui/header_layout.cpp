@@ -74,8 +74,7 @@ HeaderLayoutKeeper::HeaderLayoutKeeper(QHeaderView *header, const QString &fileN
     QWidget *w = window != nullptr ? window : header->window();
     w->installEventFilter(this);
     if (header->count() > 0) {
-        m_fromFile = restoreHeaderLayout(header, m_path);
-        m_restoreDone = true;
+        restoreWhenReady();
     } else {
         // The columns arrive later (the model is set after the window is built); wait until the
         // code that adds them has finished, so that the names are there too.
@@ -106,9 +105,9 @@ bool HeaderLayoutKeeper::save()
 
 bool HeaderLayoutKeeper::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close || event->type() == QEvent::Hide)
-        if (watched->isWidgetType() && !event->spontaneous())
-            save();
+    // A window that closes also hides; a dialog that ends only hides: saved once either way.
+    if (event->type() == QEvent::Hide && watched->isWidgetType() && !event->spontaneous())
+        save();
     return QObject::eventFilter(watched, event);
 }
 
