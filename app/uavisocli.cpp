@@ -58,8 +58,7 @@ void Tfrmavisocli::showEvent(QShowEvent *event)
     const QString codigo = c->text(QStringLiteral("codigo"));
     edtcodigo->setText(codigo);
     edtnome->setText(c->text(QStringLiteral("nome")));
-    QString nota = recebetexto(pastadados() + QStringLiteral("\\documentos"),
-                               QStringLiteral("obscli_") + codigo + QStringLiteral(".txt"));
+    QString nota = recebetexto(pastadocumentos(), arquivonotacli(codigo));
     nota.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     memo->setPlainText(nota);
 }

@@ -536,9 +536,7 @@ void Tfrmcadcli::preenche()
     cbcliente->setChecked(textoverdadeiro(texto("cliente")));
     cbfornece->setChecked(textoverdadeiro(texto("fornecedor")));
     cbalerta->setChecked(textoverdadeiro(texto("alerta")));
-    QString nota =
-        recebetexto(pastadados() + QStringLiteral("\\documentos"),
-                    QStringLiteral("obscli_") + texto("codigo") + QStringLiteral(".txt"));
+    QString nota = recebetexto(pastadocumentos(), arquivonotacli(texto("codigo")));
     if (nota.endsWith(QStringLiteral("\r\n")))
         nota.chop(2);
     nota.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -208,8 +208,7 @@ qint64 salvacli(Tdadoscli &d, bool novo)
     dm_.qru->setSql(QString());
 
     // The note goes once the row is safe: a save that fails must not replace any party's note.
-    gravatexto(d.obs, pastadados() + QStringLiteral("\\documentos"),
-               QStringLiteral("obscli_") + d.codigo + QStringLiteral(".txt"));
+    gravatexto(d.obs, pastadocumentos(), arquivonotacli(d.codigo));
 
     Tabela *t = dm_.tblcliente;
     t->close();

@@ -158,6 +158,16 @@ QString enviarequisicao(const QString &requisicao, const QString &endereco)
     return resposta.text();
 }
 
+QString pastadocumentos()
+{
+    return pastadados() + QStringLiteral("\\documentos");
+}
+
+QString arquivonotacli(const QString &codigo)
+{
+    return QStringLiteral("obscli_") + codigo + QStringLiteral(".txt");
+}
+
 bool servidorativo()
 {
     if (!remoto())

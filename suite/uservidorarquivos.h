@@ -31,6 +31,10 @@ tesorel::http::Client criaclientehttp();
 QString enviarequisicao(const QString &requisicao);
 QString enviarequisicao(const QString &requisicao, const QString &endereco);
 
+// The documents folder of the data folder, and the file of a party's note in it.
+QString pastadocumentos();
+QString arquivonotacli(const QString &codigo);
+
 bool servidorativo();
 bool pastaexiste(const QString &pasta);
 // The file's text (each line ended by CR LF in local mode); empty when it cannot be read.
