@@ -75,8 +75,7 @@ OneShotListener::Reply Tdmacbr::IdHTTPServerCommandGet(const QString &oferecido,
                                                        const Request &request)
 {
     const QString texto = textorecebido(request.parameters());
-    if (!texto.contains(QLatin1String("<qel>")) || !texto.contains(QLatin1String("</qel>")) ||
-        !texto.contains(QLatin1String("<req>")) || !texto.contains(QLatin1String("</req>")))
+    if (!temenvelope(texto))
         return {Response{400, {}, {}}, false};
     if (valortag(QStringLiteral("tpreq"), texto) != QLatin1String("DOWNLOAD"))
         return {Response{400, {}, {}}, false};

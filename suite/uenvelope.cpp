@@ -24,6 +24,17 @@ QString respostafalha()
     return QStringLiteral("<qel><resp><status>FALHA</status></resp></qel>");
 }
 
+bool temenvelope(const QString &texto)
+{
+    return texto.contains(QLatin1String("<qel>")) && texto.contains(QLatin1String("</qel>")) &&
+           texto.contains(QLatin1String("<req>")) && texto.contains(QLatin1String("</req>"));
+}
+
+bool respostaok(const QString &resposta)
+{
+    return valortag(QStringLiteral("status"), resposta) == QLatin1String("OK");
+}
+
 QString textoxml(const QString &texto)
 {
     QString r;

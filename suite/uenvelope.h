@@ -12,6 +12,10 @@ QString valortag(const QString &tag, const QString &texto);
 
 // What the client behaves as when an exchange fails in any way.
 QString respostafalha();
+// Whether a received text holds a request envelope ("<qel>", "<req>" and their ends).
+bool temenvelope(const QString &texto);
+// Whether an answer's status is "OK".
+bool respostaok(const QString &resposta);
 
 // A free text (a note) as it travels inside an element: "&", "<" and ">" as entities and every
 // character outside printable ASCII (accents, line breaks) as a numeric reference, so that the

@@ -34,11 +34,6 @@ QString ipservidor()
     return ipdohost(dm().tblpath->text(QStringLiteral("hostserver")));
 }
 
-bool respostaok(const QString &resposta)
-{
-    return valortag(QStringLiteral("status"), resposta) == QLatin1String("OK");
-}
-
 QString requisicao(const QString &tipo, const QString &campos = {})
 {
     return QStringLiteral("<qel><req><tpreq>") + tipo + QStringLiteral("</tpreq>") + campos +

@@ -40,11 +40,6 @@ QString envia(const QString &texto)
     return enviarequisicao(texto, enderecowebservice(hostwebservice(), portawebservice()));
 }
 
-bool respostaok(const QString &resposta)
-{
-    return valortag(QStringLiteral("status"), resposta) == QLatin1String("OK");
-}
-
 QString valor(const QString &resposta, const QString &tag)
 {
     return valordoxml(valortag(tag, resposta));

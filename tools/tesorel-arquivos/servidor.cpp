@@ -46,12 +46,6 @@ QHostAddress enderecopuro(const QHostAddress &endereco)
     return v4 ? QHostAddress(ip) : endereco;
 }
 
-bool temenvelope(const QString &texto)
-{
-    return texto.contains(QLatin1String("<qel>")) && texto.contains(QLatin1String("</qel>")) &&
-           texto.contains(QLatin1String("<req>")) && texto.contains(QLatin1String("</req>"));
-}
-
 struct Tbusca {
     bool ok = false;
     QString motivo;
