@@ -122,7 +122,11 @@ QString ipdohost(const QString &host)
 
 QString enderecoservidorarquivos()
 {
-    const QString ip = ipservidor();
+    return enderecoservidorarquivos(ipservidor());
+}
+
+QString enderecoservidorarquivos(const QString &ip)
+{
     if (ip.isEmpty())
         return {};
     return QStringLiteral("http://") + ip + QLatin1Char(':') +
@@ -213,10 +217,12 @@ bool enviaarquivo(const QString &pasta, const QString &arquivo, const QString &o
     Tdmacbr &acbr = dmacbr();
     if (!acbr.ofereceArquivo(caminho, QHostAddress(ip)))
         return false; // the offer port cannot be opened: the request is not even sent
+    // The server the offer answers is the one asked, found once.
     const QString resposta = enviarequisicao(
         requisicao(QStringLiteral("UPLOAD"), campo(QStringLiteral("pasta"), pasta) +
                                                  campo(QStringLiteral("arquivo"), arquivo) +
-                                                 campo(QStringLiteral("origem"), caminho)));
+                                                 campo(QStringLiteral("origem"), caminho)),
+        enderecoservidorarquivos(ip));
     // The server answers only after fetching (or giving up): the offer has no more use.
     acbr.encerraOferta();
     return respostaok(resposta);

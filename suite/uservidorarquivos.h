@@ -19,9 +19,10 @@ quint16 portaservidorarquivos();
 // empty when the name does not resolve.
 QString ipdohost(const QString &host);
 
-// "http://" + the address of path.hostserver + ":" + the port; empty when the host does not
-// resolve.
+// "http://" + the address of path.hostserver (or the address given) + ":" + the port; empty when
+// the host does not resolve.
 QString enderecoservidorarquivos();
+QString enderecoservidorarquivos(const QString &ip);
 
 // A client with the suite's settings (time-outs, headers, redirects).
 tesorel::http::Client criaclientehttp();
