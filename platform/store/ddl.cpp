@@ -40,12 +40,12 @@ QString tipoSql(const FieldDef &f, bool chave, Engine engine)
     return QStringLiteral("text");
 }
 
-QString nomeIndice(const TableDef &table, const IndexDef &index)
+} // namespace
+
+QString indexName(const TableDef &table, const IndexDef &index)
 {
     return quoteIdentifier(QString(table.name + QLatin1Char('_') + index.name));
 }
-
-} // namespace
 
 QString createTableStatement(const TableDef &table, Engine engine)
 {
@@ -220,7 +220,7 @@ QStringList createIndexStatements(const TableDef &table, Engine engine)
         QStringList campos;
         for (const QString &c : i.fields)
             campos << quoteIdentifier(c);
-        r << QStringLiteral("CREATE INDEX ") + nomeIndice(table, i) + QStringLiteral(" ON ") +
+        r << QStringLiteral("CREATE INDEX ") + indexName(table, i) + QStringLiteral(" ON ") +
                  quoteIdentifier(table.name) + QStringLiteral(" (") +
                  campos.join(QStringLiteral(", ")) + QLatin1Char(')');
     }

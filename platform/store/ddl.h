@@ -14,6 +14,8 @@ namespace tesorel::store {
 QStringList createTableStatements(const TableDef &table, Engine engine);
 // The two halves of the above, for a loader that fills a table before indexing it.
 QString createTableStatement(const TableDef &table, Engine engine);
+// The name, quoted, of one of the table's indexes in the database.
+QString indexName(const TableDef &table, const IndexDef &index);
 QStringList createIndexStatements(const TableDef &table, Engine engine);
 
 // PostgreSQL: the words of one searched column, as the SQL expression that computes them;

@@ -213,7 +213,7 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool es
                 lookupsUsed->insert(m_colunas.at(i).lookup);
         }
         bool exata = false;
-        const QString indice = preFiltroDeBusca(binds, &exata, nullptr, nullptr, espelho);
+        const QString indice = preFiltroDeBusca(binds, &exata, espelho);
         if (!indice.isEmpty())
             partes << indice;
         if (!exata)
@@ -227,8 +227,7 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool es
                             : QStringLiteral(" WHERE ") + partes.join(QStringLiteral(" AND "));
 }
 
-QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *contagem,
-                                 QVariant *bindContagem, bool espelho) const
+QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho) const
 {
     // A word search over columns the table indexes by word: the index gives the rows at once.
     // For words of plain letters and digits the index answers exactly as the search does; other
@@ -277,11 +276,6 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, QString *cont
         binds->append(colunas.join(QStringLiteral(" OR ")));
         const QString fts = quoteIdentifier(indice);
         *exata = simples;
-        if (contagem != nullptr) {
-            *contagem = QStringLiteral("SELECT count(*) FROM ") + fts + QStringLiteral(" WHERE ") +
-                        fts + QStringLiteral(" MATCH ?");
-            *bindContagem = binds->last();
-        }
         return QStringLiteral("t.") + quoteIdentifier(m_def.key) +
                QStringLiteral(" IN (SELECT rowid FROM ") + fts + QStringLiteral(" WHERE ") + fts +
                QStringLiteral(" MATCH ?)");
@@ -423,11 +417,14 @@ qint64 Tabela::contagemPeloIndice() const
         return -1;
     QVariantList b;
     bool exata = false;
-    QString contagem;
-    QVariant bindContagem;
-    if (preFiltroDeBusca(&b, &exata, &contagem, &bindContagem).isEmpty() || !exata)
+    if (preFiltroDeBusca(&b, &exata).isEmpty() || !exata)
         return -1;
-    return m_db.scalar(contagem, {bindContagem}).toLongLong();
+    const QString fts = quoteIdentifier(textIndexName(m_def, m_db.engine()));
+    return m_db
+        .scalar(QStringLiteral("SELECT count(*) FROM ") + fts + QStringLiteral(" WHERE ") + fts +
+                    QStringLiteral(" MATCH ?"),
+                {b.last()})
+        .toLongLong();
 }
 
 void Tabela::loadKeys()
@@ -746,8 +743,7 @@ QString Tabela::pelaOrdem() const
     QString de = quoteIdentifier(m_def.name) + QStringLiteral(" t");
     if (m_db.engine() == Engine::SQLite && !m_indexName.isEmpty())
         de += QStringLiteral(" INDEXED BY ") +
-              quoteIdentifier(
-                  QString(m_def.name + QLatin1Char('_') + m_def.index(m_indexName)->name));
+              tesorel::store::indexName(m_def, *m_def.index(m_indexName));
     return de;
 }
 

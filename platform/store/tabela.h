@@ -131,9 +131,8 @@ private:
     bool espelhoServe(const QStringList &campos) const;
     QString orderClause(QSet<int> *lookupsUsed) const;
     QStringList orderFields() const;
-    // The word index's condition for a sole word search, and (SQLite) how to count its rows.
-    QString preFiltroDeBusca(QVariantList *binds, bool *exata, QString *contagem = nullptr,
-                             QVariant *bindContagem = nullptr, bool espelho = false) const;
+    // The word index's condition for a sole word search (its bound values go to `binds`).
+    QString preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho = false) const;
     struct ConsultaDeChaves {
         QString sql;
         QVariantList binds;
