@@ -7,11 +7,31 @@ using tesorel::rawprint::comandoescpos;
 
 namespace {
 
+// The fields of the printer model on which localizaescpos() stopped.
+QByteArray comandoAtual(const char *campo)
+{
+    return comandoescpos(dm().tbliescpos->text(QString::fromLatin1(campo)));
+}
+
+int avancoAtual()
+{
+    const QString avanco = dm().tbliescpos->text(QStringLiteral("avanco"));
+    bool ok = false;
+    const int n = avanco.toInt(&ok);
+    if (!ok)
+        throw Terro(QStringLiteral("'%1' não é um valor inteiro válido").arg(avanco));
+    return n;
+}
+
+int larguraAtual()
+{
+    const qint64 largura = dm().tbliescpos->value(QStringLiteral("largura")).toLongLong();
+    return largura > 0 ? int(largura) : tesorel::rawprint::defaultPrinterWidth;
+}
+
 QByteArray comando(const QString &modelo, const char *campo)
 {
-    if (!localizaescpos(modelo))
-        return {};
-    return comandoescpos(dm().tbliescpos->text(QString::fromLatin1(campo)));
+    return localizaescpos(modelo) ? comandoAtual(campo) : QByteArray();
 }
 
 } // namespace
@@ -73,22 +93,12 @@ QByteArray desativaexpandido(const QString &m)
 
 int linhasavanco(const QString &modelo)
 {
-    if (!localizaescpos(modelo))
-        return 0;
-    const QString avanco = dm().tbliescpos->text(QStringLiteral("avanco"));
-    bool ok = false;
-    const int n = avanco.toInt(&ok);
-    if (!ok)
-        throw Terro(QStringLiteral("'%1' não é um valor inteiro válido").arg(avanco));
-    return n;
+    return localizaescpos(modelo) ? avancoAtual() : 0;
 }
 
 int larguraimpressora(const QString &modelo)
 {
-    if (!localizaescpos(modelo))
-        return tesorel::rawprint::defaultPrinterWidth;
-    const qint64 largura = dm().tbliescpos->value(QStringLiteral("largura")).toLongLong();
-    return largura > 0 ? int(largura) : tesorel::rawprint::defaultPrinterWidth;
+    return localizaescpos(modelo) ? larguraAtual() : tesorel::rawprint::defaultPrinterWidth;
 }
 
 std::optional<tesorel::rawprint::PrinterModel> modeloimpressora(const QString &modelo)
@@ -96,15 +106,15 @@ std::optional<tesorel::rawprint::PrinterModel> modeloimpressora(const QString &m
     if (!localizaescpos(modelo))
         return std::nullopt;
     tesorel::rawprint::PrinterModel m;
-    m.inicializar = comandoinicializar(modelo);
-    m.guilhotina = comandoguilhotina(modelo);
-    m.gaveta = comandogaveta(modelo);
-    m.ativaNegrito = ativanegrito(modelo);
-    m.desativaNegrito = desativanegrito(modelo);
-    m.ativaExpandido = ativaexpandido(modelo);
-    m.desativaExpandido = desativaexpandido(modelo);
-    m.largura = larguraimpressora(modelo);
-    m.avanco = linhasavanco(modelo);
+    m.inicializar = comandoAtual("inicializar");
+    m.guilhotina = comandoAtual("guilhotina");
+    m.gaveta = comandoAtual("gaveta");
+    m.ativaNegrito = comandoAtual("ativa_negrito");
+    m.desativaNegrito = comandoAtual("desativa_negrito");
+    m.ativaExpandido = comandoAtual("ativa_expandido");
+    m.desativaExpandido = comandoAtual("desativa_expandido");
+    m.largura = larguraAtual();
+    m.avanco = avancoAtual();
     return m;
 }
 
