@@ -35,13 +35,13 @@ QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
     return b;
 }
 
+} // namespace
+
 QWidget *janelaativa()
 {
     QWidget *w = QApplication::activeModalWidget();
     return w != nullptr ? w : QApplication::activeWindow();
 }
-
-} // namespace
 
 Tfrmalerta::Tfrmalerta(QWidget *parent, int larguraTela)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

@@ -35,6 +35,9 @@ private:
     void btcancelaClick();
 };
 
+// The window a dialog opened now belongs to: the modal one on top, else the active one.
+QWidget *janelaativa();
+
 // Shows the text (kind 0: a message; kind 1: a confirmation) and answers whether it was confirmed.
 bool exibealerta(const QString &texto, int tipo);
 

@@ -3,7 +3,6 @@
 #include "platform/store/modelo_grade.h"
 
 #include <QDialog>
-
 #include <optional>
 
 class QKeyEvent;

@@ -1,5 +1,6 @@
 #include "app/uimpressao.h"
 
+#include "app/ualerta.h"
 #include "data/udm.h"
 #include "data/uescpos.h"
 #include "platform/rawprint/escpos.h"
@@ -24,9 +25,7 @@ QString campoDoPath(const char *campo)
 // Says why nothing was printed; false, for the caller to give back.
 bool avisa(const QString &texto)
 {
-    QWidget *pai = QApplication::activeModalWidget();
-    QMessageBox::information(pai != nullptr ? pai : QApplication::activeWindow(),
-                             QApplication::applicationDisplayName(), texto);
+    QMessageBox::information(janelaativa(), QApplication::applicationDisplayName(), texto);
     return false;
 }
 

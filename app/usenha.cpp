@@ -128,8 +128,7 @@ bool pedesenha(int codigo, bool pedir)
         s.nomequem = QStringLiteral("AUTOMATICO");
         return true;
     }
-    QWidget *pai = QApplication::activeModalWidget();
-    Tfrmsenha f(pai != nullptr ? pai : QApplication::activeWindow());
+    Tfrmsenha f(janelaativa());
     f.acesso = codigo;
     f.exec();
     s.quem = f.quem;
