@@ -439,17 +439,21 @@ Layout Report::layout() const
     };
 
     std::vector<int> groupStart(size_t(levels), 0);
+    // The footers of the groups from the innermost down to `level`, which ended at `lastRow`.
+    const auto closeGroups = [&](int lastRow, int level) {
+        for (int l = levels - 1; l >= level; --l) {
+            Context c = base;
+            c.row = lastRow;
+            c.firstRow = groupStart[size_t(l)];
+            c.lastRow = lastRow;
+            put(m_groups[size_t(l)].footer, c);
+        }
+    };
     startPage();
     for (int r = 0; r < rows; ++r) {
         const int level = breakLevel[size_t(r)];
         if (r > 0)
-            for (int l = levels - 1; l >= level; --l) {
-                Context c = base;
-                c.row = r - 1;
-                c.firstRow = groupStart[size_t(l)];
-                c.lastRow = r - 1;
-                put(m_groups[size_t(l)].footer, c);
-            }
+            closeGroups(r - 1, level);
         Context c = base;
         c.row = c.firstRow = c.lastRow = r;
         const bool detailShown = !m_detail.isEmpty() && m_detail.isVisible(c);
@@ -470,13 +474,7 @@ Layout Report::layout() const
         }
     }
     if (rows > 0)
-        for (int l = levels - 1; l >= 0; --l) {
-            Context c = base;
-            c.row = rows - 1;
-            c.firstRow = groupStart[size_t(l)];
-            c.lastRow = rows - 1;
-            put(m_groups[size_t(l)].footer, c);
-        }
+        closeGroups(rows - 1, 0);
     {
         Context c = base;
         c.row = rows - 1;
