@@ -65,6 +65,18 @@ QString digitos(Sorteio &s, int n)
 
 } // namespace
 
+Usuario administrador(const QString &senha)
+{
+    Usuario admin;
+    admin.codigo = 1;
+    admin.nome = QStringLiteral("ADMINISTRADOR");
+    admin.codenome = QStringLiteral("ADMIN");
+    admin.senha = senha;
+    admin.acessos = codigosAcesso();
+    admin.cc = padrao::ccDespesas;
+    return admin;
+}
+
 QList<int> codigosAcesso()
 {
     QList<int> r;

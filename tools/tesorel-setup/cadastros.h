@@ -72,6 +72,8 @@ inline constexpr int tolerancia = 5;
 
 // Every access code the program asks for, in order.
 QList<int> codigosAcesso();
+// User 1, with every access, the one who sets the rest up.
+Usuario administrador(const QString &senha);
 
 Empresa empresaPadrao();
 QList<Conta> contasPadrao();

@@ -528,7 +528,7 @@ const Servico servicos[] = {
 constexpr int servicoMensalidade = 8;
 
 // Employees: 1 and 2 sign in; the others sell and work the registers.
-constexpr int funcAdmin = 1;
+constexpr int funcAdmin = 1; // administrador()
 constexpr int funcCaixa = 2;
 constexpr int funcVendedores[] = {3, 4};
 constexpr int funcCaixa2 = 5;
@@ -713,16 +713,7 @@ Demo::Demo(Database &db, const QList<Municipio> &municipios, int partes, QDate h
 
 QList<Usuario> Demo::usuarios() const
 {
-    const QList<int> todos = codigosAcesso();
-    QList<Usuario> r;
-    Usuario admin;
-    admin.codigo = funcAdmin;
-    admin.nome = L("ADMINISTRADOR");
-    admin.codenome = L("ADMIN");
-    admin.senha = L("ADMIN");
-    admin.acessos = todos;
-    admin.cc = padrao::ccDespesas;
-    r << admin;
+    QList<Usuario> r{administrador(L("ADMIN"))};
     Usuario caixa;
     caixa.codigo = funcCaixa;
     caixa.nome = L("CAIXA");

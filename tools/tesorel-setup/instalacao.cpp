@@ -311,14 +311,7 @@ void instala(const Opcoes &o, QTextStream &saida)
             contadores = demo.contadores();
             msDemo = relogioDemo.elapsed();
         } else {
-            Usuario admin;
-            admin.codigo = 1;
-            admin.nome = L("ADMINISTRADOR");
-            admin.codenome = L("ADMIN");
-            admin.senha = senhaSorteada();
-            admin.acessos = codigosAcesso();
-            admin.cc = 4;
-            usuarios << admin;
+            usuarios << administrador(senhaSorteada());
         }
         gravaAcessos(dados.db);
         gravaUsuarios(dados.db, usuarios, empresa.filial);
