@@ -131,6 +131,24 @@ std::optional<QString> textodabusca(const QKeyEvent *event, const QString &atual
     return atual + t.toUpper();
 }
 
+void aplicabusca(Tabela *t, const QString &texto,
+                 const std::function<QString(const QString &)> &filtroDe)
+{
+    if (texto.isEmpty()) {
+        t->setFilter(QString());
+        t->setFiltered(false);
+        return;
+    }
+    if (t->findPrefix(texto))
+        return;
+    // A text that only grew a blank gives the same pattern: the rows in hand are the answer.
+    const QString filtro = filtroDe(texto);
+    if (t->filtered() && t->filter() == filtro)
+        return;
+    t->setFilter(filtro);
+    t->setFiltered(true);
+}
+
 void ordenamantendo(Tabela *t, const QString &indice)
 {
     const qint64 atual = t->currentKey();

@@ -3,6 +3,7 @@
 #include "platform/store/modelo_grade.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QKeyEvent;
@@ -54,6 +55,11 @@ private:
 // upper case, Backspace takes the last one off. The new text, or nothing when the key is not for
 // the search (Enter, arrows, function keys, Ctrl and Alt combinations).
 std::optional<QString> textodabusca(const QKeyEvent *event, const QString &atual);
+
+// The search windows' rule for a typed text: no text shows every row (no filter at all); a name
+// that begins so becomes current; else the rows of `filtroDe(texto)` are shown.
+void aplicabusca(tesorel::store::Tabela *t, const QString &texto,
+                 const std::function<QString(const QString &)> &filtroDe);
 
 // The same order change the search windows make: another index, the current row kept.
 void ordenamantendo(tesorel::store::Tabela *t, const QString &indice);

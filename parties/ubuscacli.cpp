@@ -175,21 +175,9 @@ void Tfrmbuscacli::mostraDetalhes()
 
 void Tfrmbuscacli::buscatexto(const QString &texto)
 {
-    Tabela *t = dm().tblcliente;
     edtbusca->setText(texto);
-    if (texto.isEmpty()) {
-        t->setFilter(QString());
-        t->setFiltered(false);
-        return;
-    }
-    if (t->findPrefix(texto))
-        return;
-    // A text that only grew a blank gives the same pattern: the rows in hand are the answer.
-    const QString filtro = filtrobuscacli(padraobusca(texto));
-    if (t->filtered() && t->filter() == filtro)
-        return;
-    t->setFilter(filtro);
-    t->setFiltered(true);
+    aplicabusca(dm().tblcliente, texto,
+                [](const QString &s) { return filtrobuscacli(padraobusca(s)); });
 }
 
 bool Tfrmbuscacli::teclaDaGrade(QKeyEvent *event)

@@ -103,21 +103,9 @@ void Tfrmbuscaserv::showEvent(QShowEvent *event)
 
 void Tfrmbuscaserv::buscatexto(const QString &texto)
 {
-    Tabela *t = dm().tblservicos;
     edtbusca->setText(texto);
-    if (texto.isEmpty()) {
-        t->setFilter(QString());
-        t->setFiltered(false);
-        return;
-    }
-    if (t->findPrefix(texto))
-        return;
-    // A text that only grew a blank gives the same pattern: the rows in hand are the answer.
-    const QString filtro = filtrobuscaserv(padraobusca(texto));
-    if (t->filtered() && t->filter() == filtro)
-        return;
-    t->setFilter(filtro);
-    t->setFiltered(true);
+    aplicabusca(dm().tblservicos, texto,
+                [](const QString &s) { return filtrobuscaserv(padraobusca(s)); });
 }
 
 bool Tfrmbuscaserv::teclaDaGrade(QKeyEvent *event)
