@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+#include <QTextStream>
 
 using namespace tesorel::store;
 
@@ -115,8 +116,14 @@ struct Banco {
                 db.rollback();
             if (db.isOpen())
                 apaga(db, criadas);
-        } catch (const std::exception &) {
-            // Nothing more can be done over a broken connection; the message already went out.
+        } catch (const std::exception &e) {
+            // Nothing more can be done over a broken connection, but whoever runs this must know
+            // what stays behind.
+            if (!criadas.isEmpty() && !arquivoNovo)
+                QTextStream(stderr)
+                    << QStringLiteral("Não foi possível desfazer as tabelas criadas "
+                                      "(%1): %2\n")
+                           .arg(criadas.join(QStringLiteral(", ")), QString::fromUtf8(e.what()));
         }
         db.close();
         if (arquivoNovo && !arquivo.isEmpty())
