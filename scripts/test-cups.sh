@@ -11,7 +11,8 @@
 #
 # cupsd refuses to run as root and lpadmin needs an open policy, hence the two files written here.
 
-_cups_porta_livre() {
+# A TCP port free on 127.0.0.1 now.
+porta_livre() {
   python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
 }
 
@@ -29,8 +30,8 @@ inicia_cups() {
   rm -rf "$pasta"
   mkdir -p "$pasta"/{spool,spool/tmp,cache,state,state/certs,log,ppd}
   local porta escuta
-  porta=$(_cups_porta_livre)
-  escuta=$(_cups_porta_livre)
+  porta=$(porta_livre)
+  escuta=$(porta_livre)
 
   cat >"$pasta/cupsd.conf" <<EOF
 Listen 127.0.0.1:$porta

@@ -2,11 +2,8 @@
 # Each test program finds them through the environment variables exported here; nothing listens
 # on any address but 127.0.0.1, and everything stops with the test run.
 
+# test-cups.sh also gives porta_livre.
 source "$(dirname "${BASH_SOURCE[0]}")/test-cups.sh"
-
-porta_livre() {
-  python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()'
-}
 
 inicia_postgres() {
   local pasta="$1/pg"
