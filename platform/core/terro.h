@@ -17,3 +17,9 @@ public:
 private:
     QString m_mensagem;
 };
+
+// What the user reads when a file cannot be written.
+inline QString naogravou(const QString &arquivo)
+{
+    return QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(arquivo);
+}

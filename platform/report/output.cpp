@@ -1,5 +1,6 @@
 #include "platform/report/output.h"
 
+#include "platform/core/terro.h"
 #include "platform/report/report.h"
 
 #include <QPainter>
@@ -42,7 +43,7 @@ OutputResult writePdf(const Report &report, const QString &path)
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return refused(QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(path));
+        return refused(naogravou(path));
     {
         QPdfWriter writer(&file);
         writer.setPageLayout(report.pageSetup().pageLayout());
@@ -51,11 +52,11 @@ OutputResult writePdf(const Report &report, const QString &path)
         writer.setCreator(QStringLiteral("Tesorel"));
         if (!paintAll(report, layout, writer)) {
             file.cancelWriting();
-            return refused(QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(path));
+            return refused(naogravou(path));
         }
     }
     if (!file.commit())
-        return refused(QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(path));
+        return refused(naogravou(path));
     return {true, {}, layout.pageCount()};
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/csv_export.h"
 
+#include "platform/core/terro.h"
 #include "platform/text/cp1252.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -75,12 +76,12 @@ CsvExport exportCsv(QAbstractItemModel &model, const QList<int> &columns, FileDi
     result.file = chosen + QLatin1String(".csv");
     QSaveFile file(result.file);
     if (!file.open(QIODevice::WriteOnly)) {
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(result.file);
+        result.error = naogravou(result.file);
         return result;
     }
     writeCsv(model, columns, file);
     if (!file.commit())
-        result.error = QStringLiteral("Não foi possível gravar o arquivo %1 !").arg(result.file);
+        result.error = naogravou(result.file);
     return result;
 }
 
