@@ -18,6 +18,8 @@
 // tolerance of 0.00001 for the "exactly half" case).
 double arredondaabnt(double valor, int casas);
 
+// formatavalor, formatataxa and numerosql throw Terro for a value that is no number (NaN,
+// infinity).
 QString formatavalor(double valor); // "###,###,##0.00" right-aligned in 14
 QString formataqtde(double valor);  // "##,###,##0.000" right-aligned in 14
 QString formatataxa(double valor);  // "###,###,##0.00000" right-aligned in 14
@@ -68,6 +70,7 @@ QString formatacnpj(const QString &cnpj);
 QString formatacpf(const QString &cpf);
 QString formataie(const QString &ie, const QString &uf);
 QString semacentos(const QString &texto);
+// Throws Terro for a value that is no number or lies past the 64-bit count of centavos.
 QString valorextenso(double valor);
 
 // --- Files --------------------------------------------------------------------------------------

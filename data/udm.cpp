@@ -594,10 +594,12 @@ QString pastadados()
 {
     Tdm &d = dm();
     QString r;
-    if (!d.local()) {
-        r = d.tblpath->text(QStringLiteral("dados"));
-    } else if (d.dbdados.isOpen()) {
+    if (d.local() && d.dbdados.isOpen()) {
         r = QFileInfo(d.dbdados.settings().sqliteFile).absolutePath();
+    } else if (d.tblpath->isActive()) {
+        // A local store that could not be opened still has the folder the workstation names: the
+        // start-up tests that one, not a folder of another machine.
+        r = d.tblpath->text(QStringLiteral("dados"));
     }
     if (r.isEmpty())
         r = QStringLiteral("c:\\qel\\vo31-k\\dados");

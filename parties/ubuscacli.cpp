@@ -3,6 +3,7 @@
 #include "app/ualerta.h"
 #include "app/uavisocli.h"
 #include "app/ubusca.h"
+#include "app/umenu.h"
 #include "app/usenha.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -112,8 +113,15 @@ Tfrmbuscacli::Tfrmbuscacli(QWidget *parent)
     connect(btalterar, &QPushButton::clicked, this, [this] { abrecadastro(false); });
     connect(btfiltrar, &QPushButton::clicked, this, &Tfrmbuscacli::btfiltrarClick);
     connect(btdesfiltra, &QPushButton::clicked, this, &Tfrmbuscacli::btdesfiltraClick);
-    // The customer history report is not part of this program yet: its key does nothing.
-    bthistorico->setEnabled(false);
+    // The customer history report belongs to the receivables, above this window: offered only
+    // when they are built in.
+    connect(bthistorico, &QPushButton::clicked, this, [this] {
+        const QString codigo = dm().tblcliente->isActive() && dm().tblcliente->recNo() > 0
+                                   ? dm().tblcliente->text(QStringLiteral("codigo"))
+                                   : QString();
+        ganchohistoricocliente().chama(this, QString(QLatin1Char('0') + codigo).toLongLong());
+    });
+    bthistorico->setEnabled(ganchohistoricocliente().registrado());
 
     auto *topo = new QHBoxLayout;
     auto *busca = new QVBoxLayout;
@@ -193,7 +201,8 @@ bool Tfrmbuscacli::teclaDaGrade(QKeyEvent *event)
         btalterar->click();
         return true;
     case Qt::Key_F3:
-        return true; // the history report comes with the receivables
+        bthistorico->click();
+        return true;
     case Qt::Key_F7:
     case Qt::Key_F8:
     case Qt::Key_F9: {
