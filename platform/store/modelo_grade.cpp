@@ -1,5 +1,7 @@
 #include "platform/store/modelo_grade.h"
 
+#include <QTimer>
+
 namespace tesorel::store {
 
 ModeloGrade::ModeloGrade(Dataset *dataset, QList<ColunaGrade> columns, QObject *parent)
@@ -74,9 +76,11 @@ QVariant ModeloGrade::headerData(int section, Qt::Orientation orientation, int r
 
 void ModeloGrade::datasetReset()
 {
+    m_avisando = true;
     beginResetModel();
     m_rows = m_ds ? m_ds->loadedCount() : 0;
     endResetModel();
+    m_avisando = false;
 }
 
 void ModeloGrade::datasetGrown()
@@ -86,9 +90,11 @@ void ModeloGrade::datasetGrown()
         datasetReset();
         return;
     }
+    m_avisando = true;
     beginInsertRows({}, m_rows, linhas - 1);
     m_rows = linhas;
     endInsertRows();
+    m_avisando = false;
 }
 
 bool ModeloGrade::canFetchMore(const QModelIndex &parent) const
@@ -98,8 +104,20 @@ bool ModeloGrade::canFetchMore(const QModelIndex &parent) const
 
 void ModeloGrade::fetchMore(const QModelIndex &parent)
 {
-    if (canFetchMore(parent))
+    if (!canFetchMore(parent))
+        return;
+    if (!m_avisando) {
         m_ds->loadMore(); // tells grown()
+        return;
+    }
+    if (m_maisPedido)
+        return;
+    m_maisPedido = true;
+    QTimer::singleShot(0, this, [this] {
+        m_maisPedido = false;
+        if (canFetchMore({}))
+            m_ds->loadMore();
+    });
 }
 
 void ModeloGrade::datasetRowChanged(int row)
