@@ -44,6 +44,17 @@ QVariant ModeloGrade::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !m_ds || index.row() >= m_rows || index.column() >= m_cols.size())
         return {};
     const QString &campo = m_cols.at(index.column()).field;
+    // A value no rule can show (a NaN another program stored) leaves its cell empty: nothing may
+    // escape into the painting of a grid.
+    try {
+        return dado(index, campo, role);
+    } catch (const Terro &) {
+        return {};
+    }
+}
+
+QVariant ModeloGrade::dado(const QModelIndex &index, const QString &campo, int role) const
+{
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:

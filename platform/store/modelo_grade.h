@@ -39,6 +39,7 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
+    QVariant dado(const QModelIndex &index, const QString &campo, int role) const;
     void datasetReset();
     void datasetGrown();
     void datasetRowChanged(int row);

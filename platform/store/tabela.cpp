@@ -841,7 +841,8 @@ void Tabela::loadMore()
     if (!canLoadMore())
         return;
     const int antes = loadedCount();
-    garanteChaves(cabeca(), cabeca() + primeirasLinhas);
+    // More at each step, so that reading on to the end (an export) takes few queries.
+    garanteChaves(cabeca(), cabeca() + std::clamp(cabeca(), primeirasLinhas, 10000));
     avisaCrescimento(antes);
 }
 
@@ -1131,7 +1132,6 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
     const QString sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
                         QStringLiteral(" FROM ") + de + where + orderClause(false) +
                         QStringLiteral(" LIMIT 1");
-    PlanoPorIndice porIndice(m_db, espelho, false);
     QSqlQuery q = m_db.exec(sql, binds);
     ++m_leituras.consultas;
     return q.next() ? q.value(0).toLongLong() : -1;
