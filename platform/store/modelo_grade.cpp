@@ -1,5 +1,7 @@
 #include "platform/store/modelo_grade.h"
 
+#include "platform/core/terro.h"
+
 #include <QTimer>
 
 namespace tesorel::store {
