@@ -209,6 +209,16 @@ QString numerosql(double valor)
     return s;
 }
 
+QString datasql(const QDate &data)
+{
+    return data.isValid() ? data.toString(QStringLiteral("''yyyy-MM-dd''")) : QStringLiteral("null");
+}
+
+QString horasql(const QTime &hora)
+{
+    return hora.isValid() ? hora.toString(QStringLiteral("''hh:mm:ss''")) : QStringLiteral("null");
+}
+
 double valordotexto(const QString &texto)
 {
     if (texto.isEmpty())

@@ -25,6 +25,9 @@ QString formataqtde(double valor);  // "##,###,##0.000" right-aligned in 14
 QString formatataxa(double valor);  // "###,###,##0.00000" right-aligned in 14
 QString formatatextovalor(const QString &texto);
 QString numerosql(double valor); // 1234.5 -> "1234.50000"; never an exponent
+// Dates and times in statements: 'yyyy-mm-dd' and 'hh:mm:ss' with their quotes; null when invalid.
+QString datasql(const QDate &data);
+QString horasql(const QTime &hora);
 
 // Digits, "," and "-" of the text read as a number with a decimal comma; "" is 0.
 // Throws Terro when what is left is no number ("abc", "1-2").

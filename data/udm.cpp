@@ -151,7 +151,11 @@ double proximocontador(Database &db, Consulta &q, const QString &atualiza, const
                        double vazio)
 {
     // The update comes first, inside the same transaction as the read: two workstations can never
-    // read the same number.
+    // read the same number. Inside someone else's transaction it would be a savepoint, and a
+    // rollback there would hand the number out again.
+    if (db.transactionDepth() > 0)
+        throw Terro(QStringLiteral("Um número de \"sistema\" é tirado fora de transações: tire-o "
+                                   "antes de começar a gravar"));
     Transacao t(db);
     q.setSql(atualiza);
     q.execSql();
@@ -190,7 +194,8 @@ qint64 Tdm::proximonumerocli()
 
 void Tdm::executalog(const QString &arquivo)
 {
-    QFile f(m_pastaTrabalho + QStringLiteral("/temp/") + arquivo);
+    // Where gravalog wrote it.
+    QFile f(pastatemp() + QLatin1Char('/') + arquivo);
     if (!f.open(QIODevice::ReadOnly))
         throw Terro(QStringLiteral("Não foi possível ler o arquivo ") + f.fileName());
     qru->setSql(QString::fromUtf8(f.readAll()));

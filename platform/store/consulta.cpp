@@ -147,10 +147,6 @@ void executaScript(Database &db, const TableLookup &tables, const QStringList &s
     QStringList traduzidos;
     for (const QString &s : statements)
         traduzidos << translateStatement(s, db.engine(), tables);
-    Transacao t(db);
-    for (const QString &s : traduzidos)
-        db.exec(s);
-    t.confirma();
     QStringList tocadas;
     for (const QString &s : statements) {
         static const QRegularExpression alvo(
@@ -161,8 +157,13 @@ void executaScript(Database &db, const TableLookup &tables, const QStringList &s
         if (m.hasMatch() && !tocadas.contains(m.captured(1), Qt::CaseInsensitive))
             tocadas << m.captured(1);
     }
-    for (const QString &t : tocadas)
-        db.notifyChanged(t.toLower());
+    Transacao t(db);
+    for (const QString &s : traduzidos)
+        db.exec(s);
+    // Told when the outermost transaction ends, whichever way it ends.
+    for (const QString &nome : tocadas)
+        db.notifyChanged(nome.toLower());
+    t.confirma();
 }
 
 void Consulta::first()

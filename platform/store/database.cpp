@@ -121,7 +121,10 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_depth = 0;
+    const QStringList tocadas = m_tocadas.isEmpty() ? QStringList() : m_tocadas.first();
+    m_tocadas.clear();
     m_existe.clear();
+    tell(tocadas); // what an open transaction changed is gone with the connection
 }
 
 bool Database::isOpen() const
@@ -168,6 +171,7 @@ void Database::begin()
     else
         exec(QStringLiteral("SAVEPOINT sp%1").arg(m_depth));
     ++m_depth;
+    m_tocadas.append(QStringList());
 }
 
 void Database::commit()
@@ -179,6 +183,14 @@ void Database::commit()
     else
         exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1));
     --m_depth;
+    const QStringList tocadas = m_tocadas.takeLast();
+    if (m_depth == 0) {
+        tell(tocadas);
+        return;
+    }
+    for (const QString &t : tocadas)
+        if (!m_tocadas.last().contains(t))
+            m_tocadas.last().append(t);
 }
 
 void Database::rollback()
@@ -196,6 +208,14 @@ void Database::rollback()
     } catch (const ErroBanco &) {
         // A lost connection has rolled back already; nothing more to undo.
     }
+    const QStringList tocadas = m_tocadas.takeLast();
+    // The outer transaction may still commit rows these tables had before the savepoint: it
+    // tells them again when it ends.
+    if (m_depth > 0)
+        for (const QString &t : tocadas)
+            if (!m_tocadas.last().contains(t))
+                m_tocadas.last().append(t);
+    tell(tocadas);
 }
 
 bool Database::existe(const QString &nome)
@@ -215,9 +235,27 @@ bool Database::existe(const QString &nome)
 
 void Database::notifyChanged(const QString &table)
 {
-    const auto ouvintes = m_listeners;
-    for (const auto &l : ouvintes)
-        l.second(table);
+    if (m_depth > 0) {
+        if (!m_tocadas.last().contains(table, Qt::CaseInsensitive))
+            m_tocadas.last().append(table.toLower());
+        return;
+    }
+    tell({table.toLower()});
+}
+
+void Database::tell(const QStringList &tables)
+{
+    for (const QString &t : tables) {
+        const auto ouvintes = m_listeners;
+        for (const auto &l : ouvintes) {
+            // A dataset that cannot re-read itself now keeps what it had; the change itself is
+            // done (or undone) whatever a listener meets, and a rollback must never throw.
+            try {
+                l.second(t);
+            } catch (const Terro &) {
+            }
+        }
+    }
 }
 
 int Database::addChangeListener(std::function<void(const QString &)> listener)

@@ -80,17 +80,24 @@ public:
     // Whether a table or index of that name exists (asked once per connection and name).
     bool existe(const QString &nome);
 
-    // Called when something changed rows of a table (datasets of that table drop cached pages).
+    // Called when something changed rows of a table. Outside a transaction the datasets of that
+    // table hear at once; inside one they hear once per table when it ends, committed or rolled
+    // back, so that nothing on screen shows a row the database does not keep (a savepoint rolled
+    // back tells its tables at once as well).
     void notifyChanged(const QString &table);
     int addChangeListener(std::function<void(const QString &table)> listener);
     void removeChangeListener(int id);
 
 private:
+    void tell(const QStringList &tables);
+
     QString m_name;
     ConnectionSettings m_settings;
     int m_depth = 0;
     int m_nextListener = 1;
     QList<QPair<int, std::function<void(const QString &)>>> m_listeners;
+    // Tables changed inside each open transaction level, outermost first.
+    QList<QStringList> m_tocadas;
     QHash<QString, bool> m_existe;
 };
 

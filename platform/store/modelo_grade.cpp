@@ -1,5 +1,9 @@
 #include "platform/store/modelo_grade.h"
 
+#include "platform/core/terro.h"
+
+#include <QTimer>
+
 namespace tesorel::store {
 
 ModeloGrade::ModeloGrade(Dataset *dataset, QList<ColunaGrade> columns, QObject *parent)
@@ -42,6 +46,17 @@ QVariant ModeloGrade::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !m_ds || index.row() >= m_rows || index.column() >= m_cols.size())
         return {};
     const QString &campo = m_cols.at(index.column()).field;
+    // A value no rule can show (a NaN another program stored) leaves its cell empty: nothing may
+    // escape into the painting of a grid.
+    try {
+        return dado(index, campo, role);
+    } catch (const Terro &) {
+        return {};
+    }
+}
+
+QVariant ModeloGrade::dado(const QModelIndex &index, const QString &campo, int role) const
+{
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -74,9 +89,11 @@ QVariant ModeloGrade::headerData(int section, Qt::Orientation orientation, int r
 
 void ModeloGrade::datasetReset()
 {
+    m_avisando = true;
     beginResetModel();
     m_rows = m_ds ? m_ds->loadedCount() : 0;
     endResetModel();
+    m_avisando = false;
 }
 
 void ModeloGrade::datasetGrown()
@@ -86,9 +103,11 @@ void ModeloGrade::datasetGrown()
         datasetReset();
         return;
     }
+    m_avisando = true;
     beginInsertRows({}, m_rows, linhas - 1);
     m_rows = linhas;
     endInsertRows();
+    m_avisando = false;
 }
 
 bool ModeloGrade::canFetchMore(const QModelIndex &parent) const
@@ -98,8 +117,20 @@ bool ModeloGrade::canFetchMore(const QModelIndex &parent) const
 
 void ModeloGrade::fetchMore(const QModelIndex &parent)
 {
-    if (canFetchMore(parent))
+    if (!canFetchMore(parent))
+        return;
+    if (!m_avisando) {
         m_ds->loadMore(); // tells grown()
+        return;
+    }
+    if (m_maisPedido)
+        return;
+    m_maisPedido = true;
+    QTimer::singleShot(0, this, [this] {
+        m_maisPedido = false;
+        if (canFetchMore({}))
+            m_ds->loadMore();
+    });
 }
 
 void ModeloGrade::datasetRowChanged(int row)

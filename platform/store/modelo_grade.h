@@ -39,6 +39,7 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
+    QVariant dado(const QModelIndex &index, const QString &campo, int role) const;
     void datasetReset();
     void datasetGrown();
     void datasetRowChanged(int row);
@@ -47,6 +48,9 @@ private:
     QList<ColunaGrade> m_cols;
     std::function<QVariant(const Linha &, int)> m_style;
     int m_rows = 0;
+    // Telling a reset or new rows: rows asked for meanwhile come right after, never inside it.
+    bool m_avisando = false;
+    bool m_maisPedido = false;
 };
 
 } // namespace tesorel::store

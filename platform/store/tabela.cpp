@@ -17,6 +17,8 @@ constexpr int tamanhoPagina = 100;
 constexpr int linhasParaCarregarAosPoucos = 2000;
 constexpr int primeirasLinhas = 300;
 constexpr int limiteCache = 20000;
+// Keys kept in hand at most, past which only the first rows and the current row's run stay.
+constexpr int limiteChaves = 100000;
 
 const char *nomeEstado(TableState s)
 {
@@ -348,12 +350,17 @@ QStringList Tabela::orderFields() const
     return idx->fields;
 }
 
-QString Tabela::orderClause(QSet<int> *) const
+QString Tabela::orderClause(bool desc) const
 {
+    // Nulls first on both engines (SQLite's own order; PostgreSQL's indexes are made so).
+    const bool pg = m_db.engine() == Engine::PostgreSQL;
     QStringList partes;
     for (const QString &f : orderFields())
-        partes << QStringLiteral("t.") + quoteIdentifier(f);
-    partes << QStringLiteral("t.") + quoteIdentifier(m_def.key);
+        partes << QStringLiteral("t.") + quoteIdentifier(f) +
+                      (desc ? (pg ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" DESC"))
+                            : (pg ? QStringLiteral(" NULLS FIRST") : QString()));
+    partes << QStringLiteral("t.") + quoteIdentifier(m_def.key) +
+                  (desc ? QStringLiteral(" DESC") : QString());
     return QStringLiteral(" ORDER BY ") + partes.join(QStringLiteral(", "));
 }
 
@@ -374,25 +381,31 @@ void Tabela::requireBrowse(const char *operation) const
                 .arg(QLatin1String(operation), m_def.name, QLatin1String(nomeEstado(m_state))));
 }
 
-Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras, int achadasAte) const
+Tabela::LeituraDeChaves Tabela::leituraDeChaves(const Ancora *ancora, bool depois, bool desc,
+                                                int limite, int deslocamento, int achadasAte,
+                                                const QString &extra, bool semNulos) const
 {
     // PostgreSQL answers a word search from its narrow table; SQLite walks the order's index for
-    // the first rows of many and otherwise reads the rows the search names and sorts them.
+    // the pages of a large word search and otherwise lets the planner choose.
     QSet<int> lookups;
-    ConsultaDeChaves c;
+    LeituraDeChaves c;
     QString where = whereClause(&lookups, &c.binds);
-    const QString order = orderClause(&lookups);
     QString de = fromClause(lookups);
-    const bool espelho = lookups.isEmpty() && espelhoServe(orderFields());
-    if (espelho) {
+    c.espelho = lookups.isEmpty() && espelhoServe(orderFields());
+    if (c.espelho) {
         c.binds.clear();
         QSet<int> nenhum;
         where = whereClause(&nenhum, &c.binds, true);
         de = fromClause({}, true);
-    } else if (primeiras && lookups.isEmpty()) {
+    } else if (m_pelaOrdem && lookups.isEmpty()) {
         de = pelaOrdem();
     }
-    if (espelho && achadasAte > 0) {
+    if (ancora != nullptr)
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+                 condicaoDeAncora(*ancora, depois, &c.binds, semNulos);
+    if (!extra.isEmpty())
+        where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + extra;
+    if (c.espelho && achadasAte > 0) {
         // The rows found, up to that many in any order, then ordered: few rows cost one query.
         QStringList colunas{QStringLiteral("t.") + quoteIdentifier(m_def.key)};
         for (const QString &f : orderFields())
@@ -403,10 +416,179 @@ Tabela::ConsultaDeChaves Tabela::consultaDeChaves(bool primeiras, int achadasAte
         where.clear();
     }
     c.sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) + QStringLiteral(" FROM ") +
-            de + where + order;
-    if (primeiras)
-        c.sql += QStringLiteral(" LIMIT %1").arg(primeirasLinhas);
+            de + where + orderClause(desc);
+    if (limite > 0)
+        c.sql += QStringLiteral(" LIMIT %1").arg(limite);
+    if (deslocamento > 0)
+        c.sql += QStringLiteral(" OFFSET %1").arg(deslocamento);
     return c;
+}
+
+QString Tabela::condicaoDeAncora(const Ancora &a, bool depois, QVariantList *binds,
+                                 bool semNulos) const
+{
+    // The rows after (or before) the anchor in the order, nulls first: one term per ordering
+    // column, "equal on the ones before it, then after (before) on it". With a value on the first
+    // column, a plain bound on it lets the engine start in the index where the anchor stands.
+    const QStringList campos = orderFields();
+    QStringList termos;
+    QStringList iguais;
+    QVariantList bindsIguais;
+    QVariantList b;
+    for (int i = 0; i <= campos.size(); ++i) {
+        const bool ehChave = i == campos.size();
+        const QString col =
+            QStringLiteral("t.") + quoteIdentifier(ehChave ? m_def.key : campos.at(i));
+        const FieldType tipo = ehChave ? FieldType::Integer : m_def.field(campos.at(i))->type;
+        const QVariant v = ehChave ? QVariant(a.chave) : a.valores.value(i);
+        const QVariant vb = v.isNull() ? QVariant() : toDatabase(m_db.engine(), v, tipo);
+        QString compara;
+        QVariantList bindsCompara;
+        if (depois) {
+            compara = col + (v.isNull() ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" > ?"));
+            if (!v.isNull())
+                bindsCompara << vb;
+        } else if (!v.isNull()) {
+            compara = ehChave ? QString(col + QStringLiteral(" < ?"))
+                              : QString(QLatin1Char('(') + col + QStringLiteral(" < ? OR ") +
+                                        col + QStringLiteral(" IS NULL)"));
+            bindsCompara << vb;
+        }
+        if (!compara.isEmpty()) {
+            termos << QLatin1Char('(') + QStringList(iguais + QStringList{compara}).join(
+                                             QStringLiteral(" AND ")) +
+                          QLatin1Char(')');
+            b += bindsIguais;
+            b += bindsCompara;
+        }
+        if (v.isNull()) {
+            iguais << col + QStringLiteral(" IS NULL");
+        } else {
+            iguais << col + QStringLiteral(" = ?");
+            bindsIguais << vb;
+        }
+    }
+    QString r = termos.isEmpty() ? QStringLiteral("1=0")
+                                 : QLatin1Char('(') + termos.join(QStringLiteral(" OR ")) +
+                                       QLatin1Char(')');
+    // Nulls stand before every value: after a value there are none; before it, `semNulos` leaves
+    // them to the caller so that the bound can serve the index.
+    if ((depois || semNulos) && !campos.isEmpty() && !a.valores.value(0).isNull()) {
+        r = QStringLiteral("t.") + quoteIdentifier(campos.first()) +
+            (depois ? QStringLiteral(" >= ? AND ") : QStringLiteral(" <= ? AND ")) + r;
+        binds->append(
+            toDatabase(m_db.engine(), a.valores.value(0), m_def.field(campos.first())->type));
+    }
+    binds->append(b);
+    return r;
+}
+
+QVector<qint64> Tabela::leAntes(const Ancora &a, int quantas) const
+{
+    // The rows before the anchor, nearest first: those with a first ordering value, walking the
+    // index down from the anchor's, then those without one.
+    QVector<qint64> r = leChaves(leituraDeChaves(&a, false, true, quantas, 0, 0, {}, true));
+    const QStringList campos = orderFields();
+    if (r.size() < quantas && !campos.isEmpty() && !a.valores.value(0).isNull())
+        r += leChaves(leituraDeChaves(nullptr, true, true, quantas - int(r.size()), 0, 0,
+                                      QStringLiteral("t.") + quoteIdentifier(campos.first()) +
+                                          QStringLiteral(" IS NULL")));
+    return r;
+}
+
+QVector<qint64> Tabela::leChaves(const LeituraDeChaves &c) const
+{
+    QVector<qint64> r;
+    PlanoPorIndice porIndice(m_db, c.espelho, !m_pelaOrdem);
+    QSqlQuery q = m_db.exec(c.sql, c.binds);
+    while (q.next())
+        r.append(q.value(0).toLongLong());
+    ++m_leituras.consultas;
+    m_leituras.chaves += r.size();
+    return r;
+}
+
+std::optional<Tabela::Ancora> Tabela::ancoraDe(qint64 chave, bool soSobFiltro) const
+{
+    const QStringList campos = orderFields();
+    Ancora a;
+    a.chave = chave;
+    if (campos.isEmpty() && !soSobFiltro)
+        return a;
+    // The row's own ordering values, from the rows in hand when the view reads them all.
+    if (!soSobFiltro) {
+        auto it = m_cache.constFind(chave);
+        bool todos = it != m_cache.cend();
+        for (int i = 0; todos && i < campos.size(); ++i) {
+            const int c = columnIndex(campos.at(i));
+            if (c < 0 || m_colunas.at(c).lookup >= 0)
+                todos = false;
+            else
+                a.valores << it.value().at(c);
+        }
+        if (todos)
+            return a;
+        a.valores.clear();
+    }
+    QSet<int> lookups;
+    QVariantList binds;
+    QString where = soSobFiltro ? whereClause(&lookups, &binds) : QString();
+    where += (where.isEmpty() ? QStringLiteral(" WHERE t.") : QStringLiteral(" AND t.")) +
+             quoteIdentifier(m_def.key) + QStringLiteral(" = ?");
+    binds << chave;
+    QStringList colunas{QStringLiteral("t.") + quoteIdentifier(m_def.key)};
+    for (const QString &f : campos)
+        colunas << QStringLiteral("t.") + quoteIdentifier(f);
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT ") + colunas.join(QLatin1Char(',')) +
+                                QStringLiteral(" FROM ") + fromClause(lookups) + where,
+                            binds);
+    ++m_leituras.consultas;
+    if (!q.next())
+        return std::nullopt;
+    for (int i = 0; i < campos.size(); ++i)
+        a.valores << fromDatabase(q.value(i + 1), m_def.field(campos.at(i))->type);
+    return a;
+}
+
+qint64 Tabela::contaAntes(const Ancora &a) const
+{
+    QSet<int> lookups;
+    QVariantList binds;
+    QString where = whereClause(&lookups, &binds);
+    QString de = fromClause(lookups);
+    const bool espelho = lookups.isEmpty() && espelhoServe(orderFields());
+    if (espelho) {
+        binds.clear();
+        QSet<int> nenhum;
+        where = whereClause(&nenhum, &binds, true);
+        de = fromClause({}, true);
+    }
+    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
+             condicaoDeAncora(a, false, &binds);
+    PlanoPorIndice porIndice(m_db, espelho, true);
+    ++m_leituras.consultas;
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM ") + de + where, binds).toLongLong();
+}
+
+qint64 Tabela::conta() const
+{
+    const qint64 pelaBusca = contagemPeloIndice();
+    if (pelaBusca >= 0)
+        return pelaBusca;
+    QSet<int> lookups;
+    QVariantList binds;
+    QString where = whereClause(&lookups, &binds);
+    QString de = fromClause(lookups);
+    const bool espelho = lookups.isEmpty() && espelhoServe(orderFields());
+    if (espelho) {
+        binds.clear();
+        QSet<int> nenhum;
+        where = whereClause(&nenhum, &binds, true);
+        de = fromClause({}, true);
+    }
+    PlanoPorIndice porIndice(m_db, espelho, true);
+    ++m_leituras.consultas;
+    return m_db.scalar(QStringLiteral("SELECT count(*) FROM ") + de + where, binds).toLongLong();
 }
 
 qint64 Tabela::contagemPeloIndice() const
@@ -420,6 +602,7 @@ qint64 Tabela::contagemPeloIndice() const
     if (preFiltroDeBusca(&b, &exata).isEmpty() || !exata)
         return -1;
     const QString fts = quoteIdentifier(textIndexName(m_def, m_db.engine()));
+    ++m_leituras.consultas;
     return m_db
         .scalar(QStringLiteral("SELECT count(*) FROM ") + fts + QStringLiteral(" WHERE ") + fts +
                     QStringLiteral(" MATCH ?"),
@@ -430,111 +613,276 @@ qint64 Tabela::contagemPeloIndice() const
 void Tabela::loadKeys()
 {
     // Read first, then take: a query that fails leaves the keys in hand as they were.
-    const auto le = [this](const ConsultaDeChaves &c) {
-        QVector<qint64> r;
-        QSqlQuery q = m_db.exec(c.sql, c.binds);
-        while (q.next())
-            r.append(q.value(0).toLongLong());
-        return r;
-    };
     QVector<qint64> chaves;
-    bool completo = true;
-    int total = 0;
-    // A word search that finds many rows: its first rows now, in order, and the rest when someone
-    // goes past them.
-    if (espelhoServe(orderFields())) {
-        // PostgreSQL: one query finds and orders the rows of a search up to the limit; past it the
-        // first rows come by walking the order's index, and the count is known once someone reads
-        // past them.
-        {
-            PlanoPorIndice porIndice(m_db, true, true);
-            chaves = le(consultaDeChaves(false, linhasParaCarregarAosPoucos + 1));
+    int total = -1;
+    bool pelaOrdem = false;
+    const bool antes = m_pelaOrdem;
+    try {
+        m_pelaOrdem = false;
+        if (espelhoServe(orderFields())) {
+            // PostgreSQL: one query finds and orders the rows of a search up to the limit; past it
+            // the first rows come by walking the order's index.
+            chaves = leChaves(leituraDeChaves(nullptr, true, false, 0, 0,
+                                              linhasParaCarregarAosPoucos + 1));
+            if (chaves.size() > linhasParaCarregarAosPoucos) {
+                pelaOrdem = m_pelaOrdem = true;
+                chaves = leChaves(leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0));
+            }
+        } else {
+            const qint64 achadas = contagemPeloIndice();
+            pelaOrdem = m_pelaOrdem = achadas > linhasParaCarregarAosPoucos;
+            chaves = leChaves(leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0));
+            if (achadas >= 0 && chaves.size() > primeirasLinhas)
+                total = int(achadas);
         }
-        if (chaves.size() > linhasParaCarregarAosPoucos) {
-            PlanoPorIndice porIndice(m_db, true, false);
-            chaves = le(consultaDeChaves(true));
-            completo = false;
-            total = -1;
-        }
-    } else {
-        const qint64 achadas = contagemPeloIndice();
-        const bool aosPoucos = achadas > linhasParaCarregarAosPoucos;
-        chaves = le(consultaDeChaves(aosPoucos));
-        if (aosPoucos && chaves.size() < achadas) {
-            completo = false;
-            total = int(achadas);
-        }
+    } catch (...) {
+        m_pelaOrdem = antes;
+        throw;
     }
-    m_keys = std::move(chaves);
-    m_completo = completo;
+    if (chaves.size() > primeirasLinhas)
+        chaves.resize(primeirasLinhas);
+    else
+        total = int(chaves.size());
+    m_pelaOrdem = pelaOrdem;
+    m_trechos.clear();
     m_total = total;
+    if (!chaves.isEmpty())
+        m_trechos.insert(0, chaves);
 }
 
-void Tabela::completa() const
+void Tabela::guardaTrecho(int inicio, const QVector<qint64> &chaves) const
 {
-    if (m_completo || !isActive())
+    if (chaves.isEmpty() || inicio < 0)
         return;
-    const bool contagemConhecida = m_total >= 0;
-    QVector<qint64> chaves;
-    {
-        PlanoPorIndice porIndice(m_db, espelhoServe(orderFields()), true);
-        const ConsultaDeChaves c = consultaDeChaves(false);
-        QSqlQuery q = m_db.exec(c.sql, c.binds);
-        chaves.reserve(std::max(m_total, int(m_keys.size())));
-        while (q.next())
-            chaves.append(q.value(0).toLongLong());
+    const int fim = inicio + int(chaves.size());
+    // The runs this one touches or overlaps become one; where they disagree (rows changed by
+    // another workstation meanwhile) the new keys win and the old runs go.
+    int novoInicio = inicio, novoFim = fim;
+    QList<int> juntar;
+    for (auto it = m_trechos.cbegin(); it != m_trechos.cend(); ++it) {
+        const int a = it.key(), b = it.key() + int(it.value().size());
+        if (b < inicio || a > fim)
+            continue;
+        juntar << a;
+        novoInicio = std::min(novoInicio, a);
+        novoFim = std::max(novoFim, b);
     }
-    m_keys = chaves;
-    m_completo = true;
-    m_total = 0;
-    if (!contagemConhecida)
-        Q_EMIT const_cast<Tabela *>(this)->grown();
+    QVector<qint64> r(novoFim - novoInicio, -1);
+    bool discordam = false;
+    for (int a : juntar) {
+        const QVector<qint64> &v = m_trechos.value(a);
+        for (int i = 0; i < v.size(); ++i) {
+            const int p = a + i;
+            if (p >= inicio && p < fim && chaves.at(p - inicio) != v.at(i))
+                discordam = true;
+            r[p - novoInicio] = v.at(i);
+        }
+    }
+    for (int a : juntar)
+        m_trechos.remove(a);
+    if (discordam) {
+        m_trechos.clear();
+        m_trechos.insert(inicio, chaves);
+        return;
+    }
+    for (int i = 0; i < chaves.size(); ++i)
+        r[inicio - novoInicio + i] = chaves.at(i);
+    m_trechos.insert(novoInicio, r);
+    aparaTrechos();
+}
+
+void Tabela::aparaTrechos() const
+{
+    qint64 guardadas = 0;
+    for (const auto &v : std::as_const(m_trechos))
+        guardadas += v.size();
+    if (guardadas <= limiteChaves)
+        return;
+    // Keep the first rows and the run of the current row; the rest is read again when needed.
+    for (auto it = m_trechos.begin(); it != m_trechos.end();) {
+        const int a = it.key(), b = it.key() + int(it.value().size());
+        if (a == 0 || (m_pos >= a && m_pos < b))
+            ++it;
+        else
+            it = m_trechos.erase(it);
+    }
+}
+
+qint64 Tabela::chaveNaPosicao(int row) const
+{
+    if (row < 0 || m_trechos.isEmpty())
+        return -1;
+    auto it = m_trechos.upperBound(row);
+    if (it == m_trechos.cbegin())
+        return -1;
+    --it;
+    const int i = row - it.key();
+    return i < it.value().size() ? it.value().at(i) : -1;
+}
+
+int Tabela::cabeca() const
+{
+    auto it = m_trechos.constFind(0);
+    return it == m_trechos.cend() ? 0 : int(it.value().size());
+}
+
+bool Tabela::garanteChave(int row) const
+{
+    if (row < 0 || !isActive())
+        return false;
+    if (m_total >= 0 && row >= m_total)
+        return false;
+    if (chaveNaPosicao(row) >= 0)
+        return true;
+    const int inicio = (row / tamanhoPagina) * tamanhoPagina;
+    garanteChaves(inicio, inicio + tamanhoPagina);
+    return chaveNaPosicao(row) >= 0;
+}
+
+void Tabela::garanteChaves(int inicio, int fim) const
+{
+    if (m_total >= 0)
+        fim = std::min(fim, m_total);
+    inicio = std::max(inicio, 0);
+    int x = inicio;
+    while (x < fim) {
+        if (chaveNaPosicao(x) >= 0) {
+            ++x;
+            continue;
+        }
+        int y = x + 1;
+        while (y < fim && chaveNaPosicao(y) < 0)
+            ++y;
+        const int quantas = y - x;
+        const qint64 anterior = chaveNaPosicao(x - 1);
+        const qint64 seguinte = chaveNaPosicao(y);
+        if (anterior >= 0) {
+            // On from the row before: a short walk along the order.
+            const auto a = ancoraDe(anterior, false);
+            const QVector<qint64> v =
+                leChaves(leituraDeChaves(&*a, true, false, quantas, 0));
+            guardaTrecho(x, v);
+            if (v.size() < quantas) {
+                if (m_total < 0 || m_total > x + v.size())
+                    m_total = x + int(v.size());
+                return;
+            }
+        } else if (seguinte >= 0) {
+            const auto a = ancoraDe(seguinte, false);
+            QVector<qint64> v = leAntes(*a, quantas);
+            std::reverse(v.begin(), v.end());
+            guardaTrecho(y - int(v.size()), v);
+            if (v.size() < quantas)
+                return; // the rows moved meanwhile; what is in hand stays coherent
+        } else if (m_total >= 0 && m_total - x <= 4 * tamanhoPagina) {
+            // Near the end: the last rows, walking the order backwards.
+            QVector<qint64> v = leChaves(leituraDeChaves(nullptr, true, true, m_total - x, 0));
+            std::reverse(v.begin(), v.end());
+            guardaTrecho(m_total - int(v.size()), v);
+            if (v.size() < m_total - x)
+                return;
+        } else {
+            const QVector<qint64> v = leChaves(leituraDeChaves(nullptr, true, false, quantas, x));
+            guardaTrecho(x, v);
+            if (v.size() < quantas) {
+                if (m_total < 0 || m_total > x + v.size())
+                    m_total = x + int(v.size());
+                return;
+            }
+        }
+        x = y;
+    }
 }
 
 int Tabela::total() const
 {
-    if (!m_completo && m_total < 0)
-        completa(); // the count of a large search is known only once its keys are read
-    return m_completo ? int(m_keys.size()) : m_total;
+    if (m_total < 0 && isActive()) {
+        const int antes = loadedCount();
+        int n = int(conta());
+        // Rows in hand stand where they were read, whatever happened since.
+        if (!m_trechos.isEmpty())
+            n = std::max(n, std::prev(m_trechos.cend()).key() +
+                                int(std::prev(m_trechos.cend()).value().size()));
+        m_total = n;
+        if (loadedCount() != antes)
+            Q_EMIT const_cast<Tabela *>(this)->grown();
+    }
+    return isActive() ? m_total : 0;
 }
 
-bool Tabela::existeLinha(int row) const
+void Tabela::avisaCrescimento(int antes)
 {
-    return row >= 0 && (row < m_keys.size() || row < total());
+    if (loadedCount() != antes)
+        Q_EMIT grown();
+}
+
+void Tabela::mudouPosicao()
+{
+    // A grid shows the rows in hand from the first; a row found past them needs the count.
+    if (m_pos >= 0 && m_pos >= loadedCount())
+        total();
+    emitCurrentChanged();
 }
 
 int Tabela::loadedCount() const
 {
     if (!isActive())
         return 0;
-    return (m_completo || m_total < 0) ? int(m_keys.size()) : m_total;
+    return m_total >= 0 ? m_total : cabeca();
 }
 
 bool Tabela::canLoadMore() const
 {
-    return isActive() && !m_completo && m_total < 0;
+    return isActive() && m_total < 0;
 }
 
 void Tabela::loadMore()
 {
-    completa();
-}
-
-qint64 Tabela::chaveEm(int row) const
-{
-    if (row >= m_keys.size())
-        completa();
-    return (row >= 0 && row < m_keys.size()) ? m_keys.at(row) : -1;
+    if (!canLoadMore())
+        return;
+    const int antes = loadedCount();
+    // More at each step, so that reading on to the end (an export) takes few queries.
+    garanteChaves(cabeca(), cabeca() + std::clamp(cabeca(), primeirasLinhas, 10000));
+    avisaCrescimento(antes);
 }
 
 int Tabela::posicaoDe(qint64 chave) const
 {
-    int p = chave >= 0 ? int(m_keys.indexOf(chave)) : -1;
-    if (p < 0 && !m_completo && chave >= 0) {
-        completa();
-        p = int(m_keys.indexOf(chave));
+    if (chave < 0 || !isActive())
+        return -1;
+    for (auto it = m_trechos.cbegin(); it != m_trechos.cend(); ++it) {
+        const int i = int(it.value().indexOf(chave));
+        if (i >= 0)
+            return it.key() + i;
     }
+    // Where it stands: the rows before it under the filter.
+    const auto a = ancoraDe(chave, true);
+    if (!a)
+        return -1;
+    const int p = int(contaAntes(*a));
+    if (m_total >= 0 && p >= m_total)
+        m_total = p + 1;
+    guardaTrecho(p, {chave});
     return p;
+}
+
+void Tabela::tiraChave(int row)
+{
+    QMap<int, QVector<qint64>> novos;
+    for (auto it = m_trechos.cbegin(); it != m_trechos.cend(); ++it) {
+        const int a = it.key();
+        QVector<qint64> v = it.value();
+        if (row >= a && row < a + v.size()) {
+            v.remove(row - a);
+            if (!v.isEmpty())
+                novos.insert(a, v);
+        } else {
+            novos.insert(a > row ? a - 1 : a, v);
+        }
+    }
+    m_trechos = novos;
+    if (m_total > 0)
+        --m_total;
 }
 
 void Tabela::open()
@@ -544,9 +892,9 @@ void Tabela::open()
     m_cache.clear();
     loadKeys();
     m_state = TableState::Browse;
-    m_pos = m_keys.isEmpty() ? -1 : 0;
+    m_pos = garanteChave(0) ? 0 : -1;
     m_bof = true;
-    m_eof = m_keys.isEmpty();
+    m_eof = m_pos < 0;
     emitReset();
     emitCurrentChanged();
 }
@@ -556,11 +904,12 @@ void Tabela::close()
     if (m_state == TableState::Inactive)
         return;
     m_state = TableState::Inactive;
-    m_keys.clear();
-    m_completo = true;
-    m_total = 0;
+    m_trechos.clear();
+    m_total = -1;
+    m_pelaOrdem = false;
     m_cache.clear();
     m_buffer.clear();
+    m_original.clear();
     m_pos = -1;
     m_eof = m_bof = true;
     emitReset();
@@ -573,19 +922,21 @@ void Tabela::refresh()
         return;
     if (m_state != TableState::Browse)
         cancel();
-    const qint64 atual = currentKey();
+    const qint64 atual = chaveNaPosicao(m_pos);
     const int antes = m_pos;
     m_cache.clear();
     loadKeys();
-    // The row stays current when it is among the rows in hand; a large search is not read whole
-    // just for that. Placed before telling anyone, who may read the current row.
-    int p = atual >= 0 ? int(m_keys.indexOf(atual)) : -1;
-    if (p < 0)
-        p = m_keys.isEmpty() ? -1 : (m_completo ? std::clamp(antes, 0, int(m_keys.size()) - 1) : 0);
+    // The row stays current when it is still under the filter; otherwise the position stays.
+    // Placed before telling anyone, who may read the current row.
+    int p = atual >= 0 ? posicaoDe(atual) : -1;
+    if (p < 0 && antes >= 0)
+        p = garanteChave(antes) ? antes : total() - 1;
+    if (p < 0 && garanteChave(0))
+        p = 0;
     m_pos = p;
-    m_bof = m_eof = m_keys.isEmpty();
+    m_bof = m_eof = m_pos < 0;
     emitReset();
-    emitCurrentChanged();
+    mudouPosicao();
 }
 
 void Tabela::setIndexName(const QString &name)
@@ -648,13 +999,18 @@ int Tabela::currentRowIndex() const
 void Tabela::setRecNo(int recNo)
 {
     requireActive();
-    if (m_keys.isEmpty())
+    if (!garanteChave(0))
         return;
     if (m_state != TableState::Browse)
         post();
-    m_pos = std::clamp(recNo, 1, recNo <= m_keys.size() ? int(m_keys.size()) : total()) - 1;
+    const int antes = loadedCount();
+    int p = std::max(recNo, 1) - 1;
+    if (!garanteChave(p))
+        p = total() - 1;
+    m_pos = p;
     m_bof = m_eof = false;
-    emitCurrentChanged();
+    avisaCrescimento(antes);
+    mudouPosicao();
 }
 
 void Tabela::first()
@@ -662,9 +1018,9 @@ void Tabela::first()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    m_pos = m_keys.isEmpty() ? -1 : 0;
+    m_pos = garanteChave(0) ? 0 : -1;
     m_bof = true;
-    m_eof = m_keys.isEmpty();
+    m_eof = m_pos < 0;
     emitCurrentChanged();
 }
 
@@ -673,9 +1029,13 @@ void Tabela::last()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    m_pos = total() - 1;
+    const int n = total();
+    m_pos = n - 1;
+    // The last screen's keys come with the move, walking the order backwards.
+    if (n > 0)
+        garanteChaves(std::max(0, n - tamanhoPagina), n);
     m_eof = true;
-    m_bof = total() == 0;
+    m_bof = n == 0;
     emitCurrentChanged();
 }
 
@@ -684,13 +1044,16 @@ void Tabela::next()
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    if (existeLinha(m_pos + 1)) {
+    const int antes = loadedCount();
+    if (garanteChave(m_pos + 1)) {
         ++m_pos;
         m_bof = false;
         m_eof = false;
-        emitCurrentChanged();
+        avisaCrescimento(antes);
+        mudouPosicao();
     } else {
         m_eof = true;
+        avisaCrescimento(antes);
     }
 }
 
@@ -711,17 +1074,19 @@ void Tabela::prior()
 
 qint64 Tabela::currentKey() const
 {
-    return (isActive() && existeLinha(m_pos)) ? chaveEm(m_pos) : -1;
+    return (isActive() && garanteChave(m_pos)) ? chaveNaPosicao(m_pos) : -1;
 }
 
 void Tabela::positionOn(qint64 key, int fallback)
 {
     int p = posicaoDe(key);
-    if (p < 0)
-        p = total() == 0 ? -1 : std::clamp(fallback, 0, total() - 1);
+    if (p < 0 && fallback >= 0)
+        p = garanteChave(fallback) ? fallback : total() - 1;
+    if (p < 0 && garanteChave(0))
+        p = 0;
     m_pos = p;
-    m_bof = m_eof = total() == 0;
-    emitCurrentChanged();
+    m_bof = m_eof = m_pos < 0;
+    mudouPosicao();
 }
 
 bool Tabela::gotoKey(qint64 key)
@@ -732,7 +1097,7 @@ bool Tabela::gotoKey(qint64 key)
         return false;
     m_pos = p;
     m_bof = m_eof = false;
-    emitCurrentChanged();
+    mudouPosicao();
     return true;
 }
 
@@ -765,9 +1130,10 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
                        : pelaOrdemDoIndice && lookups.isEmpty() ? pelaOrdem()
                                                                 : fromClause(lookups);
     const QString sql = QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
-                        QStringLiteral(" FROM ") + de + where + orderClause(&lookups) +
+                        QStringLiteral(" FROM ") + de + where + orderClause(false) +
                         QStringLiteral(" LIMIT 1");
     QSqlQuery q = m_db.exec(sql, binds);
+    ++m_leituras.consultas;
     return q.next() ? q.value(0).toLongLong() : -1;
 }
 
@@ -814,7 +1180,7 @@ bool Tabela::locate(const QStringList &fields, const QVariantList &values)
         return false;
     m_pos = p;
     m_bof = m_eof = false;
-    emitCurrentChanged();
+    mudouPosicao();
     return true;
 }
 
@@ -853,7 +1219,7 @@ bool Tabela::findPrefix(const QString &prefix)
         return false;
     m_pos = p;
     m_bof = m_eof = false;
-    emitCurrentChanged();
+    mudouPosicao();
     return true;
 }
 
@@ -896,7 +1262,9 @@ void Tabela::fetchKeys(const QVector<qint64> &keys) const
                         quoteIdentifier(m_def.key) + QStringLiteral(" IN (") +
                         lista.join(QLatin1Char(',')) + QLatin1Char(')');
     QSqlQuery q = const_cast<Database &>(m_db).exec(sql);
+    ++m_leituras.consultas;
     while (q.next()) {
+        ++m_leituras.linhas;
         QVector<QVariant> valores(m_colunas.size());
         for (int i = 0; i < m_colunas.size(); ++i)
             valores[i] = fromDatabase(q.value(i + 1), m_colunas.at(i).type);
@@ -910,31 +1278,30 @@ void Tabela::fetchKeys(const QVector<qint64> &keys) const
 
 void Tabela::ensureRow(int row) const
 {
-    if (!existeLinha(row))
+    if (!garanteChave(row))
         return;
-    if (row >= m_keys.size())
-        completa(); // a grid scrolled past the first rows of a large search
-    if (row >= m_keys.size())
-        return; // rows removed meanwhile by another workstation
-    if (m_cache.contains(m_keys.at(row)))
+    if (m_cache.contains(chaveNaPosicao(row)))
         return;
+    // The row's page, whose keys come first when they are not in hand.
     const int inicio = (row / tamanhoPagina) * tamanhoPagina;
-    const int fim = std::min(int(m_keys.size()), inicio + tamanhoPagina);
+    const int fim = inicio + tamanhoPagina;
+    garanteChaves(inicio, fim);
     QVector<qint64> faltam;
-    for (int i = inicio; i < fim; ++i)
-        if (!m_cache.contains(m_keys.at(i)))
-            faltam.append(m_keys.at(i));
+    for (int i = inicio; i < fim; ++i) {
+        const qint64 k = chaveNaPosicao(i);
+        if (k >= 0 && !m_cache.contains(k))
+            faltam.append(k);
+    }
     fetchKeys(faltam);
 }
 
 const QVector<QVariant> *Tabela::cachedRow(int row) const
 {
-    if (!existeLinha(row))
-        return nullptr;
     ensureRow(row);
-    if (row >= m_keys.size())
+    const qint64 k = chaveNaPosicao(row);
+    if (k < 0)
         return nullptr;
-    auto it = m_cache.constFind(m_keys.at(row));
+    auto it = m_cache.constFind(k);
     return it == m_cache.cend() ? nullptr : &it.value();
 }
 
@@ -944,8 +1311,8 @@ QVariant Tabela::rowValue(int row, QStringView field) const
         return calculatedValue(row, *c);
     const int i = columnIndex(field);
     if (i < 0) {
-        if (field.compare(m_def.key, Qt::CaseInsensitive) == 0 && existeLinha(row))
-            return QVariant::fromValue<qint64>(chaveEm(row));
+        if (field.compare(m_def.key, Qt::CaseInsensitive) == 0 && garanteChave(row))
+            return QVariant::fromValue<qint64>(chaveNaPosicao(row));
         throw Terro(QStringLiteral("Campo não encontrado: ") + field.toString() +
                     QStringLiteral(" (") + m_def.name + QLatin1Char(')'));
     }
@@ -1004,6 +1371,7 @@ void Tabela::edit()
         throw Terro(QStringLiteral("Não há registro para alterar em ") + m_def.name);
     const QVector<QVariant> *r = cachedRow(m_pos);
     m_buffer = r != nullptr ? *r : QVector<QVariant>(m_colunas.size());
+    m_original = m_buffer;
     m_changed = QVector<bool>(m_colunas.size(), false);
     m_state = TableState::Edit;
 }
@@ -1013,8 +1381,54 @@ void Tabela::cancel()
     if (m_state != TableState::Edit && m_state != TableState::Insert)
         return;
     m_buffer.clear();
+    m_original.clear();
     m_changed.clear();
     m_state = TableState::Browse;
+}
+
+QString Tabela::comoFoiLida(const QVector<QVariant> &lida, QVariantList *binds) const
+{
+    // Every stored field as it was read: a row that another workstation changed or deleted since
+    // then is not found, and nothing of it is overwritten.
+    QStringList partes;
+    for (int i = 0; i < m_colunas.size() && i < lida.size(); ++i) {
+        const Coluna &c = m_colunas.at(i);
+        if (c.lookup >= 0 || c.name.compare(m_def.key, Qt::CaseInsensitive) == 0)
+            continue;
+        const QVariant v = lida.at(i);
+        if (v.isNull()) {
+            partes << quoteIdentifier(c.name) + QStringLiteral(" IS NULL");
+        } else {
+            partes << quoteIdentifier(c.name) + QStringLiteral(" = ?");
+            binds->append(toDatabase(m_db.engine(), v, c.type));
+        }
+    }
+    return partes.isEmpty() ? QString()
+                            : QStringLiteral(" AND ") + partes.join(QStringLiteral(" AND "));
+}
+
+void Tabela::conflito(qint64 chave, bool excluido)
+{
+    m_cache.remove(chave);
+    m_buffer.clear();
+    m_original.clear();
+    m_changed.clear();
+    m_state = TableState::Browse;
+    refresh();
+    throw Terro(excluido ? QStringLiteral("Este registro foi excluído em outra estação desde que "
+                                          "foi lido. Nada foi gravado !")
+                         : QStringLiteral("Este registro foi alterado em outra estação desde que "
+                                          "foi lido. Nada foi gravado e os dados atuais foram "
+                                          "recarregados !"));
+}
+
+bool Tabela::existeChave(qint64 chave) const
+{
+    return m_db
+        .scalar(QStringLiteral("SELECT 1 FROM ") + quoteIdentifier(m_def.name) +
+                    QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) + QStringLiteral(" = ?"),
+                {chave})
+        .isValid();
 }
 
 void Tabela::setValue(const QString &field, const QVariant &value)
@@ -1055,7 +1469,6 @@ void Tabela::post()
         return;
     QStringList colunas;
     QVariantList binds;
-    bool chaveDada = false;
     for (int i = 0; i < m_colunas.size(); ++i) {
         const Coluna &c = m_colunas.at(i);
         if (c.lookup >= 0 || !m_changed.at(i))
@@ -1064,8 +1477,6 @@ void Tabela::post()
             continue;
         colunas << quoteIdentifier(c.name);
         binds << toDatabase(m_db.engine(), m_buffer.at(i), c.type);
-        if (c.name.compare(m_def.key, Qt::CaseInsensitive) == 0)
-            chaveDada = true;
     }
     const qint64 chaveAntiga = currentKey();
     qint64 chave = chaveAntiga;
@@ -1087,24 +1498,22 @@ void Tabela::post()
         QSqlQuery q = m_db.exec(sql, binds);
         chave = q.next() ? q.value(0).toLongLong() : -1;
         q.finish();
-        if (chaveDada && m_db.engine() == Engine::PostgreSQL) {
-            // A number given by hand must not be handed out again by the identity later.
-            m_db.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(%1, %2), "
-                                     "(SELECT max(%3) FROM %4))")
-                          .arg(literal(m_def.name), literal(m_def.key.toLower()),
-                               quoteIdentifier(m_def.key), quoteIdentifier(m_def.name)));
-        }
         mudouOrdem = true;
     } else if (!colunas.isEmpty()) {
         QStringList sets;
         for (const QString &c : colunas)
             sets << c + QStringLiteral(" = ?");
         binds << chaveAntiga;
-        m_db.exec(QStringLiteral("UPDATE ") + quoteIdentifier(m_def.name) +
-                      QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
-                      QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) +
-                      QStringLiteral(" = ?"),
-                  binds);
+        const QString comoEra = comoFoiLida(m_original, &binds);
+        const int alteradas =
+            m_db.exec(QStringLiteral("UPDATE ") + quoteIdentifier(m_def.name) +
+                          QStringLiteral(" SET ") + sets.join(QLatin1Char(',')) +
+                          QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) +
+                          QStringLiteral(" = ?") + comoEra,
+                      binds)
+                .numRowsAffected();
+        if (alteradas == 0)
+            conflito(chaveAntiga, !existeChave(chaveAntiga));
         // A change to an ordering, filtering or link field may move the row.
         const QStringList ordem = orderFields();
         const QStringList filtro = m_filtered ? m_filter.columns() : QStringList();
@@ -1122,11 +1531,12 @@ void Tabela::post()
             chave = m_buffer.at(ik).toLongLong();
     }
     m_buffer.clear();
+    m_original.clear();
     m_changed.clear();
     m_state = TableState::Browse;
     m_cache.remove(chave);
     m_cache.remove(chaveAntiga);
-    m_db.notifyChanged(m_def.name);
+    avisa();
     if (mudouOrdem) {
         const int antes = m_pos;
         loadKeys();
@@ -1148,22 +1558,39 @@ void Tabela::remove()
     const qint64 chave = currentKey();
     if (chave < 0)
         throw Terro(QStringLiteral("Não há registro para apagar em ") + m_def.name);
-    completa(); // all the keys, while the row is still among them
-    m_db.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(m_def.name) +
-                  QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) + QStringLiteral(" = ?"),
-              {chave});
-    if (const int p = int(m_keys.indexOf(chave)); p >= 0) {
-        m_keys.remove(p);
-        m_pos = p;
-    }
+    const QVector<QVariant> *lida = cachedRow(m_pos);
+    QVariantList binds{chave};
+    const QString comoEra = lida != nullptr ? comoFoiLida(*lida, &binds) : QString();
+    const int apagadas =
+        m_db.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(m_def.name) +
+                      QStringLiteral(" WHERE ") + quoteIdentifier(m_def.key) +
+                      QStringLiteral(" = ?") + comoEra,
+                  binds)
+            .numRowsAffected();
+    if (apagadas == 0)
+        conflito(chave, !existeChave(chave));
+    tiraChave(m_pos);
     m_cache.remove(chave);
-    if (m_pos >= total())
-        m_pos = total() - 1;
-    m_eof = total() == 0;
-    m_bof = total() == 0;
-    m_db.notifyChanged(m_def.name);
+    // The row that followed takes its place; after the last row, the one before.
+    if (!garanteChave(m_pos))
+        m_pos = m_pos > 0 && garanteChave(m_pos - 1) ? m_pos - 1 : -1;
+    m_eof = m_bof = m_pos < 0;
+    avisa();
     emitReset();
-    emitCurrentChanged();
+    mudouPosicao();
+}
+
+void Tabela::avisa()
+{
+    // The others hear now, or when the transaction ends; this table knows already.
+    m_avisando = true;
+    try {
+        m_db.notifyChanged(m_def.name);
+    } catch (...) {
+        m_avisando = false;
+        throw;
+    }
+    m_avisando = false;
 }
 
 // --- Other tables and the master
@@ -1177,16 +1604,25 @@ void Tabela::masterMoved()
         cancel();
     m_cache.clear();
     loadKeys();
-    m_pos = m_keys.isEmpty() ? -1 : 0;
+    m_pos = garanteChave(0) ? 0 : -1;
     m_bof = true;
-    m_eof = m_keys.isEmpty();
+    m_eof = m_pos < 0;
     emitReset();
     emitCurrentChanged();
 }
 
 void Tabela::databaseChanged(const QString &table)
 {
-    bool meu = table.compare(m_def.name, Qt::CaseInsensitive) == 0;
+    if (m_avisando)
+        return;
+    const bool propria = table.compare(m_def.name, Qt::CaseInsensitive) == 0;
+    // Rows may have come or gone (also a phantom row of a transaction rolled back): read the keys
+    // again, keeping the current row.
+    if (propria && isActive() && m_state == TableState::Browse) {
+        refresh();
+        return;
+    }
+    bool meu = propria;
     for (const LookupDef &l : m_lookups)
         if (l.table.compare(table, Qt::CaseInsensitive) == 0)
             meu = true;

@@ -6,6 +6,7 @@
 #include "platform/store/values.h"
 
 #include <QHash>
+#include <QMap>
 #include <QPointer>
 #include <QVector>
 
@@ -94,6 +95,16 @@ public:
     // Sum of a stored field over the rows under the current filter and link (null counts as 0).
     double sum(const QString &field) const;
 
+    // What the table has asked of the database since the last zeroing: lists must read what they
+    // show, not the whole table.
+    struct Leituras {
+        int consultas = 0;
+        qint64 chaves = 0; // keys read
+        qint64 linhas = 0; // rows read with their fields
+    };
+    const Leituras &leituras() const { return m_leituras; }
+    void zeraLeituras() { m_leituras = {}; }
+
     // --- Editing --------------------------------------------------------------------------------
     void append();
     void edit();
@@ -129,28 +140,58 @@ private:
     QString fromClause(const QSet<int> &lookupsUsed, bool espelho = false) const;
     QString whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool espelho = false) const;
     bool espelhoServe(const QStringList &campos) const;
-    QString orderClause(QSet<int> *lookupsUsed) const;
     QStringList orderFields() const;
     // The word index's condition for a sole word search (its bound values go to `binds`).
     QString preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho = false) const;
-    struct ConsultaDeChaves {
+    QString orderClause(bool desc) const;
+
+    // Rows are known by their keys in runs of consecutive positions (a run from the first row, the
+    // last rows, a run around a row found): a list of any size shows its first screen, its last
+    // screen or a row found without reading the keys in between.
+    struct Ancora { // where a row stands in the order: its ordering values, then its key
+        QVariantList valores;
+        qint64 chave = -1;
+    };
+    struct LeituraDeChaves {
         QString sql;
         QVariantList binds;
+        bool espelho = false;
     };
-    // The keys in order, or the first of many; with `achadasAte` (PostgreSQL's narrow table) only
-    // that many rows found, ordered.
-    ConsultaDeChaves consultaDeChaves(bool primeiras, int achadasAte = 0) const;
+    // Keys in order (or in reverse), after or before the anchor when given; with `achadasAte`
+    // (PostgreSQL's narrow table) only that many rows found, then ordered.
+    // `extra`: one more condition; `semNulos`: before the anchor, leave out the rows whose first
+    // ordering value is null (so that a bound serves the index).
+    LeituraDeChaves leituraDeChaves(const Ancora *ancora, bool depois, bool desc, int limite,
+                                    int deslocamento, int achadasAte = 0,
+                                    const QString &extra = {}, bool semNulos = false) const;
+    QString condicaoDeAncora(const Ancora &a, bool depois, QVariantList *binds,
+                             bool semNulos = false) const;
+    QVector<qint64> leChaves(const LeituraDeChaves &c) const;
+    QVector<qint64> leAntes(const Ancora &a, int quantas) const;
+    std::optional<Ancora> ancoraDe(qint64 chave, bool soSobFiltro) const;
+    qint64 contaAntes(const Ancora &a) const;
+    qint64 conta() const;
     qint64 contagemPeloIndice() const;
     void loadKeys();
-    void completa() const;           // reads the rest of the keys of a large search
-    int total() const;               // rows under the filter (reads them all when not yet known)
-    bool existeLinha(int row) const; // reads the rest only for a row past the keys in hand
-    qint64 chaveEm(int row) const;   // the key of a row, reading the rest when needed
+    void guardaTrecho(int inicio, const QVector<qint64> &chaves) const;
+    qint64 chaveNaPosicao(int row) const; // -1 when not in hand
+    int cabeca() const;                   // rows in hand from the first one on
+    bool garanteChave(int row) const;     // false: there is no such row
+    void garanteChaves(int inicio, int fim) const;
+    void aparaTrechos() const;
+    void tiraChave(int row);
+    int total() const; // rows under the filter (counted when not yet known)
+    void avisaCrescimento(int antes);
+    void mudouPosicao(); // tells the new current row, after making room for it in grids
     int posicaoDe(qint64 key) const; // -1 when the row is not under the filter
     void ensureRow(int row) const;
     void fetchKeys(const QVector<qint64> &keys) const;
     const QVector<QVariant> *cachedRow(int row) const;
     void positionOn(qint64 key, int fallback);
+    QString comoFoiLida(const QVector<QVariant> &lida, QVariantList *binds) const;
+    [[noreturn]] void conflito(qint64 chave, bool excluido);
+    bool existeChave(qint64 chave) const;
+    void avisa();
     void requireActive() const;
     void requireBrowse(const char *operation) const;
     void masterMoved();
@@ -176,18 +217,22 @@ private:
     Condition m_filter;
     bool m_filtered = false;
 
-    // The keys in order: all of them, or (a large word search) the first ones, m_total in all
-    // (-1 while not known).
-    mutable QVector<qint64> m_keys;
-    mutable bool m_completo = true;
-    mutable int m_total = 0;
+    // The runs of keys in hand, by the position of their first row; the count of rows under the
+    // filter, -1 while not known.
+    mutable QMap<int, QVector<qint64>> m_trechos;
+    mutable int m_total = -1;
+    // A large word search: its pages come by walking the order's index.
+    mutable bool m_pelaOrdem = false;
     int m_pos = -1;
     bool m_eof = true;
     bool m_bof = true;
+    mutable Leituras m_leituras;
 
     mutable QHash<qint64, QVector<QVariant>> m_cache;
 
-    QVector<QVariant> m_buffer; // the row being edited or inserted
+    QVector<QVariant> m_buffer;   // the row being edited or inserted
+    QVector<QVariant> m_original; // the row being edited as it was read
+    bool m_avisando = false;      // telling others of its own change
     QVector<bool> m_changed;
     int m_listener = 0;
 };

@@ -161,14 +161,17 @@ TEST(Ddl, StatementsQuoteNamesAndPrefixIndexes)
 {
     const TableDef *produtos = esquema::tabela(u"produtos");
     const QStringList pg = createTableStatements(*produtos, Engine::PostgreSQL);
-    ASSERT_EQ(pg.size(), 1 + produtos->indexes.size());
+    // The numbering trigger, after the table; indexes keep nulls first, as SQLite does.
+    ASSERT_EQ(pg.size(), 3 + produtos->indexes.size());
     EXPECT_TRUE(pg.first().startsWith(L("CREATE TABLE \"produtos\" (\"codigo\" integer generated "
                                         "by default as identity primary key")));
     EXPECT_TRUE(pg.first().contains(L("\"similar\" varchar(10) COLLATE \"C\"")));
-    EXPECT_TRUE(pg.contains(L("CREATE INDEX \"produtos_similar\" ON \"produtos\" (\"similar\")")));
+    EXPECT_TRUE(pg.contains(
+        L("CREATE INDEX \"produtos_similar\" ON \"produtos\" (\"similar\" NULLS FIRST)")));
+    EXPECT_TRUE(pg.at(2).startsWith(L("CREATE TRIGGER \"produtos_numeracao\" AFTER INSERT")));
     const QStringList sqlite = createTableStatements(*produtos, Engine::SQLite);
-    EXPECT_TRUE(sqlite.first().startsWith(
-        L("CREATE TABLE \"produtos\" (\"codigo\" integer primary key, \"ref\" varchar(20)")));
+    EXPECT_TRUE(sqlite.first().startsWith(L("CREATE TABLE \"produtos\" (\"codigo\" integer "
+                                            "primary key autoincrement, \"ref\" varchar(20)")));
     EXPECT_FALSE(sqlite.first().contains(L("COLLATE")));
     // The textsearch function goes with the schema on PostgreSQL only.
     const QStringList esquemaPg = createSchemaStatements({*produtos}, Engine::PostgreSQL);

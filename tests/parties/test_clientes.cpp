@@ -207,7 +207,7 @@ TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
         int inseridas = 0;
         QObject::connect(&grade, &QAbstractItemModel::rowsInserted,
                          [&](const QModelIndex &, int de, int ate) {
-                             EXPECT_EQ(de, 300);
+                             EXPECT_EQ(ate + 1, grade.rowCount()); // after the rows shown
                              inseridas += ate - de + 1;
                          });
         const bool aosPoucos = GetParam() == Engine::PostgreSQL;
@@ -216,8 +216,15 @@ TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
         EXPECT_EQ(grade.index(299, 0).data().toString(), QStringLiteral("COMERCIO 7699"));
         t->setRecNo(300);
         EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("COMERCIO 7699"));
-        if (aosPoucos)
+        // The grid reads on as it is scrolled, more at each step, never all at once.
+        int passos = 0;
+        while (grade.canFetchMore({})) {
+            const int antes = grade.rowCount();
             grade.fetchMore({});
+            ASSERT_GT(grade.rowCount(), antes);
+            ++passos;
+        }
+        EXPECT_EQ(passos > 1, aosPoucos);
         EXPECT_EQ(grade.rowCount(), 2600);
         EXPECT_EQ(inseridas, aosPoucos ? 2300 : 0);
         EXPECT_FALSE(grade.canFetchMore({}));
