@@ -333,10 +333,11 @@ TEST(RequestParser, TheBodyIsFramedByOneLengthInPlainDigits)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         RequestParser parser(10);
-        parser.feed("POST / HTTP/1.1\r\nHost: x\r\n" + c.cabecalhos + "\r\nabcde");
+        parser.feed(QByteArray("POST / HTTP/1.1\r\nHost: x\r\n" + c.cabecalhos + "\r\nabcde"));
         EXPECT_EQ(parser.state(), c.estado);
         EXPECT_EQ(parser.errorStatus(), c.status);
-        if (c.estado == S::Complete)
+        if (c.estado == S::Complete) {
             EXPECT_EQ(parser.request().body, c.corpo);
+        }
     }
 }
