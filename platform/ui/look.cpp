@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace tesorel::ui {
@@ -13,6 +16,42 @@ namespace {
 
 const QColor windowColour(Qt::white);
 const QColor inactiveGrey(0xD4, 0xD0, 0xC8);
+// Boxes the user only reads: the window's own background under dark text, framed, so that they
+// are told at once from the grey boxes one types in and still read well.
+const QColor readOnlyBase(0xF4, 0xF5, 0xF7);
+const QColor readOnlyText(0x1B, 0x2A, 0x3A);
+
+bool onlyRead(const QWidget *w)
+{
+    if (!w->isEnabled())
+        return true;
+    if (const auto *e = qobject_cast<const QLineEdit *>(w))
+        return e->isReadOnly();
+    if (const auto *e = qobject_cast<const QPlainTextEdit *>(w))
+        return e->isReadOnly();
+    if (const auto *e = qobject_cast<const QTextEdit *>(w))
+        return e->isReadOnly();
+    return false;
+}
+
+void paint(QWidget *w)
+{
+    QPalette p = w->palette();
+    if (onlyRead(w)) {
+        for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            p.setColor(g, QPalette::Base, readOnlyBase);
+            p.setColor(g, QPalette::Text, readOnlyText);
+        }
+    } else {
+        const QColor base = w->hasFocus() ? windowColour : inactiveGrey;
+        const QColor text = QApplication::palette().color(QPalette::Active, QPalette::Text);
+        for (auto g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Base, base);
+            p.setColor(g, QPalette::Text, text);
+        }
+    }
+    w->setPalette(p);
+}
 
 class FocusColours : public QObject {
 public:
@@ -21,12 +60,15 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-            auto *w = static_cast<QWidget *>(watched);
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base,
-                       event->type() == QEvent::FocusIn ? windowColour : inactiveGrey);
-            w->setPalette(p);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::EnabledChange:
+        case QEvent::ReadOnlyChange:
+            paint(static_cast<QWidget *>(watched));
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -50,10 +92,13 @@ void markFocusColours(QWidget *field)
     static FocusColours *filter = nullptr;
     if (filter == nullptr)
         filter = new FocusColours(qApp);
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, field->hasFocus() ? windowColour : inactiveGrey);
-    field->setPalette(p);
+    paint(field);
     field->installEventFilter(filter);
+}
+
+bool looksReadOnly(const QWidget *field)
+{
+    return field->palette().color(QPalette::Active, QPalette::Base) == readOnlyBase;
 }
 
 } // namespace tesorel::ui
