@@ -68,7 +68,7 @@ Tlista::Tlista(Tabela *tabela, QList<ColunaGrade> colunas, const QString &arquiv
     tesorel::ui::comoleitura(edtbusca);
     grade = new tesorel::ui::Grade(this);
     grade->setDataset(tabela, std::move(colunas));
-    layout =
+    guardacolunas =
         arquivolayout.isEmpty()
             ? nullptr
             : new tesorel::ui::HeaderLayoutKeeper(grade->horizontalHeader(), arquivolayout, janela);

@@ -51,7 +51,7 @@ public:
     tesorel::store::Tabela *tabela() const { return m_tabela; }
     tesorel::ui::Grade *grade;
     tesorel::ui::Campo *edtbusca; // shows the general search; hidden until mostrabusca()
-    tesorel::ui::HeaderLayoutKeeper *layout;
+    tesorel::ui::HeaderLayoutKeeper *guardacolunas; // the layout file; null without one
 
     void mostrabusca(const QString &rotulo);
 

@@ -19,7 +19,8 @@ Campo::Campo(QWidget *parent)
     // A box filled while the user is elsewhere shows the start of its text: a narrow box would
     // otherwise show the end of a name ("É CARLOS PEREIRA").
     connect(this, &QLineEdit::cursorPositionChanged, this, [this](int, int novo) {
-        if (novo != 0 && !hasFocus())
+        // (The focus box of a window not yet active is where the user will type: left alone.)
+        if (novo != 0 && !hasFocus() && window()->focusWidget() != this)
             setCursorPosition(0);
     });
 }

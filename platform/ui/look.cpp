@@ -16,9 +16,11 @@ namespace {
 
 const QColor windowColour(Qt::white);
 const QColor inactiveGrey(0xD4, 0xD0, 0xC8);
-// Boxes the user only reads: the window's own background under dark text, framed, so that they
-// are told at once from the grey boxes one types in and still read well.
-const QColor readOnlyBase(0xF4, 0xF5, 0xF7);
+const QColor background(0xEC, 0xEE, 0xF2);
+// Boxes the user only reads: the window's own background under dark text, so that they are told
+// at once from the grey boxes one types in and from the white one being typed in, and still read
+// well (a disabled box's text would otherwise be pale grey on grey).
+const QColor readOnlyBase = background;
 const QColor readOnlyText(0x1B, 0x2A, 0x3A);
 
 bool onlyRead(const QWidget *w)
@@ -80,7 +82,7 @@ void applyLook(QApplication &app)
 {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QPalette p = app.style()->standardPalette();
-    p.setColor(QPalette::Window, QColor(0xEC, 0xEE, 0xF2));
+    p.setColor(QPalette::Window, background);
     p.setColor(QPalette::Button, QColor(0xE1, 0xE6, 0xEE));
     p.setColor(QPalette::Highlight, QColor(0x1F, 0x5F, 0xA8));
     p.setColor(QPalette::HighlightedText, Qt::white);

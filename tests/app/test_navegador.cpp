@@ -257,7 +257,7 @@ TEST_P(Navegador, LayoutCsvAndTheListReport)
     }
     Tnavteste n;
     n.show();
-    EXPECT_TRUE(n.lista->layout->restoredFromFile());
+    EXPECT_TRUE(n.lista->guardacolunas->restoredFromFile());
     EXPECT_EQ(n.lista->grade->horizontalHeader()->sectionSize(1), 333);
 
     Tlistagem l;
