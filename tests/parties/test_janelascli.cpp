@@ -282,6 +282,7 @@ TEST_F(JanelasCli, ADuplicateCpfUpdatesTheOtherPartyWhenConfirmed)
     e.novo = false;
     ativa(&e);
     EXPECT_EQ(e.edtnome->text(), QStringLiteral("PEDRO ALVES"));
+    EXPECT_EQ(e.edtnome->selectedText(), QStringLiteral("PEDRO ALVES")); // typing replaces it
     e.edtnome->setText(QStringLiteral("OUTRO NOME"));
     e.edtcnpj->setText(QStringLiteral("111.444.777-35"));
     teste::respondeTeclas({Qt::Key_Return});
