@@ -219,7 +219,7 @@ QString horasql(const QTime &hora)
     return hora.isValid() ? hora.toString(QStringLiteral("''hh:mm:ss''")) : QStringLiteral("null");
 }
 
-double valordotexto(const QString &texto)
+std::optional<double> valordotextoopcional(const QString &texto)
 {
     if (texto.isEmpty())
         return 0.0;
@@ -245,7 +245,7 @@ double valordotexto(const QString &texto)
         }
     }
     if (digitos == 0 || i != s.size())
-        throw Terro(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+        return std::nullopt;
     QString c = s;
     c.replace(QLatin1Char(','), QLatin1Char('.'));
     if (c.endsWith(QLatin1Char('.')))
@@ -256,8 +256,16 @@ double valordotexto(const QString &texto)
     bool ok = false;
     const double v = c.toDouble(&ok);
     if (!ok)
-        throw Terro(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+        return std::nullopt;
     return v;
+}
+
+double valordotexto(const QString &texto)
+{
+    const std::optional<double> v = valordotextoopcional(texto);
+    if (!v)
+        throw Terro(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+    return *v;
 }
 
 // --- Truth, dates and times ---------------------------------------------------------------------

@@ -32,6 +32,8 @@ QString horasql(const QTime &hora);
 // Digits, "," and "-" of the text read as a number with a decimal comma; "" is 0.
 // Throws Terro when what is left is no number ("abc", "1-2").
 double valordotexto(const QString &texto);
+// The same rule for a window that only tests a text: no value instead of the error.
+std::optional<double> valordotextoopcional(const QString &texto);
 
 // --- Truth, dates and times ---------------------------------------------------------------------
 

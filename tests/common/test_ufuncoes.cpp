@@ -106,6 +106,7 @@ TEST(Dinheiro, ValordotextoKeepsDigitsCommaAndMinus)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.esperado);
         EXPECT_DOUBLE_EQ(valordotexto(s(c.esperado)), c.valor);
+        EXPECT_EQ(valordotextoopcional(s(c.esperado)), c.valor);
     }
     EXPECT_EQ(formatatextovalor(QStringLiteral("1234,5")), QStringLiteral("      1.234,50"));
 }
@@ -114,6 +115,7 @@ TEST(Dinheiro, ValordotextoOfNoNumberIsACatchableErrorWithAMessage)
 {
     for (const char *texto : {"abc", "   ", "-", ",", "1-2", "1,2,3", "--5"}) {
         SCOPED_TRACE(texto);
+        EXPECT_FALSE(valordotextoopcional(s(texto)).has_value());
         try {
             valordotexto(s(texto));
             ADD_FAILURE() << "no error";
