@@ -3,11 +3,10 @@
 #include "app/ubusca.h"
 #include "app/uexportacsv.h"
 #include "app/uformulario.h"
+#include "app/uimpressao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
-#include "platform/report/dataset_source.h"
-#include "platform/report/output.h"
 #include "platform/store/consulta.h"
 #include "platform/store/tabela.h"
 #include "platform/ui/campo.h"
@@ -284,81 +283,9 @@ void Tnavegador::exportacsv(Tlista *lista)
     ::exportacsv(lista->grade);
 }
 
-tesorel::report::CompanyHeading Tnavegador::empresa()
+bool Tnavegador::imprimelista(const Trelatorio &relatorio)
 {
-    Tabela *s = dm().tblsistema;
-    s->close();
-    s->open();
-    tesorel::report::CompanyHeading e;
-    auto texto = [s](const char *campo) { return s->text(QString::fromLatin1(campo)); };
-    e.fantasia = texto("fantasia");
-    e.razao = texto("razao");
-    e.endereco = texto("endereco");
-    e.bairro = texto("bairro");
-    e.cidade = texto("cidade");
-    e.uf = texto("uf");
-    e.telefone = texto("telefone");
-    e.email = texto("email");
-    e.logo = tesorel::report::workingFolderLogo();
-    return e;
-}
-
-tesorel::report::Report Tnavegador::montalistagem(const Tlistagem &l,
-                                                  const tesorel::report::CompanyHeading &empresa,
-                                                  const QDateTime &momento)
-{
-    using namespace tesorel::report;
-    Report r;
-    r.setTitle(l.titulo);
-    r.setPrintedAt(momento);
-    useStandardHeader(r, empresa, l.titulo, l.periodo);
-    r.setSource(std::make_shared<DatasetSource>(l.fonte));
-
-    const double largura = r.contentSize().width();
-    double fixas = 0;
-    int livres = 0;
-    for (const Tcolunalistagem &c : l.colunas) {
-        fixas += c.largura;
-        livres += c.largura <= 0 ? 1 : 0;
-    }
-    const double parte = livres > 0 ? std::max(10.0, (largura - fixas) / livres) : 0;
-    const double altura = 5;
-    r.columnHeader().setHeight(altura + 1);
-    r.detail().setHeight(altura);
-    double x = 0;
-    for (const Tcolunalistagem &c : l.colunas) {
-        const double w = c.largura > 0 ? c.largura : parte;
-        const TextStyle estilo = c.direita ? TextStyle::right(8) : TextStyle::left(8);
-        TextStyle titulo = estilo;
-        titulo.bold();
-        r.columnHeader().label(QRectF(x, 0, w - 1, altura), c.titulo, titulo);
-        r.detail().field(QRectF(x, 0, w - 1, altura), c.campo, estilo);
-        x += w;
-    }
-    r.columnHeader().line(QPointF(0, altura + 0.5), QPointF(largura, altura + 0.5));
-    if (!l.totais.isEmpty()) {
-        r.summary().setHeight(2 + altura * double(l.totais.size()));
-        r.summary().line(QPointF(0, 0.5), QPointF(largura, 0.5));
-        double y = 1.5;
-        for (const auto &[rotulo, valor] : l.totais) {
-            TextStyle negrito = TextStyle::right(9);
-            negrito.bold();
-            r.summary().label(QRectF(0, y, largura - 42, altura), rotulo, negrito);
-            r.summary().label(QRectF(largura - 40, y, 40, altura), valor, TextStyle::right(9));
-            y += altura;
-        }
-    }
-    return r;
-}
-
-bool Tnavegador::imprimelista(const Tlistagem &listagem)
-{
-    const tesorel::report::Report r = montalistagem(listagem, empresa(), agora());
-    const tesorel::report::OutputResult res =
-        usapreview() ? tesorel::report::showPreview(r, this) : tesorel::report::printReport(r);
-    if (!res.ok && !res.error.isEmpty())
-        recusa(res.error);
-    return res.ok;
+    return imprimerelatorio(relatorio);
 }
 
 CorLinha Tnavegador::corpelovencimento(const QDate &vencimento)

@@ -4,8 +4,7 @@
 // promotions and their summaries): pages; lists, each a grid over a table with its row colours
 // and layout file; the hidden general search typed into the grids; marks; totals recomputed after
 // every action; the current row kept through refreshes and new orders; CSV export; the list report.
-#include "platform/report/report.h"
-#include "platform/report/standard_header.h"
+#include "app/urelatorio.h"
 #include "platform/store/modelo_grade.h"
 #include "platform/ui/grade.h"
 
@@ -60,21 +59,6 @@ private:
     QLabel *m_rotulo;
 };
 
-// A list on paper: title, period line, columns of the list's table, and the figures under it.
-struct Tcolunalistagem {
-    QString titulo;
-    QString campo;
-    double largura = 0; // millimetres; 0 shares what the others leave
-    bool direita = false;
-};
-struct Tlistagem {
-    QString titulo;
-    QString periodo;
-    tesorel::store::Dataset *fonte = nullptr;
-    QList<Tcolunalistagem> colunas;
-    QList<std::pair<QString, QString>> totais; // label and the figure as shown
-};
-
 class Tnavegador : public QDialog {
     Q_OBJECT
 public:
@@ -117,14 +101,9 @@ public:
     qint64 contamarcados(Tlista *lista) const;
     virtual void totaliza();
     void exportacsv(Tlista *lista);
-    bool imprimelista(const Tlistagem &listagem);
-
-    // The list report as it prints (kept apart so that it can be checked as a file).
-    static tesorel::report::Report montalistagem(const Tlistagem &listagem,
-                                                 const tesorel::report::CompanyHeading &empresa,
-                                                 const QDateTime &momento);
-    // The company as "sistema" holds it, with "logo.bmp" of the working folder when there.
-    static tesorel::report::CompanyHeading empresa();
+    // The list report, a template of the module's (report templates live in logic libraries),
+    // to the preview or the printer as the workstation says; false when it could not print.
+    bool imprimelista(const Trelatorio &relatorio);
 
     // Red when the due date has passed, blue when it is today, black when later.
     static CorLinha corpelovencimento(const QDate &vencimento);

@@ -260,16 +260,14 @@ TEST_P(Navegador, LayoutCsvAndTheListReport)
     EXPECT_TRUE(n.lista->guardacolunas->restoredFromFile());
     EXPECT_EQ(n.lista->grade->horizontalHeader()->sectionSize(1), 333);
 
-    Tlistagem l;
-    l.titulo = QStringLiteral("Contas a receber");
-    l.periodo = QStringLiteral("Do período de 01/05/2024 a 31/05/2024");
-    l.fonte = n.lista->tabela();
-    l.colunas = {{QStringLiteral("Nome"), QStringLiteral("nome"), 0, false},
-                 {QStringLiteral("Valor"), QStringLiteral("valor"), 30, true}};
-    l.totais = {{QStringLiteral("Total nominal R$"), n.edtnominal->text().trimmed()}};
+    Trelatorio l(QStringLiteral("Contas a receber"),
+                 QStringLiteral("Do período de 01/05/2024 a 31/05/2024"));
+    l.fonte(n.lista->tabela())
+        .coluna(QStringLiteral("Nome"), QStringLiteral("nome"))
+        .coluna(QStringLiteral("Valor"), QStringLiteral("valor"), 30, Tformato::direita)
+        .total(QStringLiteral("Total nominal R$"), valordotexto(n.edtnominal->text()));
     const QString pdf = QDir::current().filePath(QStringLiteral("lista.pdf"));
-    const auto r = tesorel::report::writePdf(
-        Tnavegador::montalistagem(l, Tnavegador::empresa(), agora()), pdf);
+    const auto r = gravarelatoriopdf(l, pdf);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         GTEST_SKIP() << "pdftotext is missing (scripts/deps --test)";
