@@ -31,6 +31,10 @@ QString textIndexBeginningMark();
 QString textIndexName(const TableDef &table, Engine engine);
 // A PostgreSQL word index of an earlier layout, dropped with its table.
 QString textIndexFormerName(const TableDef &table);
+// The mark that a table's word index was built whole: a view made by the last statement of the
+// index's statements, which run in one transaction. The store reads an index only when its mark
+// is there, so an index whose building was cut short (empty, or half filled) is never read.
+QString textIndexMarkName(const TableDef &table, Engine engine);
 // PostgreSQL: the column of the narrow table holding a searched column's words, and the columns
 // it copies from the table (the key and every index's fields).
 QString textIndexWordsColumn(const QString &coluna);
