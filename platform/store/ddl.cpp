@@ -97,6 +97,12 @@ QString textIndexMarkName(const TableDef &table, Engine engine)
     return textIndexName(table, engine) + QStringLiteral("_completo");
 }
 
+bool textIndexReady(Database &db, const TableDef &table)
+{
+    return !table.textIndex.isEmpty() && db.existe(textIndexName(table, db.engine())) &&
+           db.existe(textIndexMarkName(table, db.engine()));
+}
+
 QString textIndexWordsColumn(const QString &coluna)
 {
     return QStringLiteral("p_") + coluna.toLower();

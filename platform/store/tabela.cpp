@@ -245,7 +245,7 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho)
     // A database made before the index existed, or whose index was never finished, still
     // searches, row by row.
     const QString indice = textIndexName(m_def, m_db.engine());
-    if (!const_cast<Database &>(m_db).existe(textIndexMarkName(m_def, m_db.engine())))
+    if (!textIndexReady(const_cast<Database &>(m_db), m_def))
         return {};
     struct Palavra {
         QString texto;
