@@ -70,6 +70,32 @@ qint64 linhas(Database &db, const QString &tabela)
     return db.scalar(L("SELECT count(*) FROM ") + quoteIdentifier(tabela)).toLongLong();
 }
 
+// The rows of one operation tie together as the program ties them, and the counters of "sistema"
+// stand past every number used.
+void confereLigacoes(Database &db)
+{
+    EXPECT_GT(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true")).toInt(), 0);
+    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true AND NOT EXISTS (SELECT 1 "
+                          "FROM caixa WHERE caixa.movimentocaixa = cr.movimentocaixa AND "
+                          "caixa.id = 30 AND caixa.entrada = cr.vlpgto)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cp WHERE baixado = true AND NOT EXISTS (SELECT 1 "
+                          "FROM caixa WHERE caixa.movimentocaixa = cp.movimentocaixa AND "
+                          "caixa.id = 20 AND caixa.saida = cp.vlpgto)"))
+                  .toInt(),
+              0);
+    const qint64 movimento = db.scalar(L("SELECT movimento FROM sistema")).toLongLong();
+    for (const char *sql : {"SELECT max(nro) FROM caixa", "SELECT max(movimentocaixa) FROM caixa",
+                            "SELECT max(nro) FROM despesas", "SELECT max(nro) FROM cp",
+                            "SELECT max(movimento) FROM cr", "SELECT max(movimento) FROM cupom"})
+        EXPECT_LE(db.scalar(L(sql)).toLongLong(), movimento) << sql;
+    EXPECT_EQ(db.scalar(L("SELECT CR_Numero_sequencial FROM sistema")).toLongLong(),
+              db.scalar(L("SELECT max(nro) FROM cr")).toLongLong());
+    EXPECT_GE(db.scalar(L("SELECT CLI_Numero_sequencial FROM sistema")).toLongLong(),
+              db.scalar(L("SELECT max(codigo) FROM cliente")).toLongLong());
+}
+
 // What the program says when it starts on the workstation folder.
 QString erroAoAbrir(const QString &pastaEstacao)
 {
@@ -230,24 +256,7 @@ TEST_P(Instalacao, DemoDataIsCompleteValidAndTiedTogether)
               1);
 
     // Settled titles have their cash row; numbers stay below the counters; totals add up.
-    EXPECT_GT(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true")).toInt(), 0);
-    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true AND NOT EXISTS (SELECT 1 "
-                          "FROM caixa WHERE caixa.movimentocaixa = cr.movimentocaixa AND "
-                          "caixa.id = 30 AND caixa.entrada = cr.vlpgto)"))
-                  .toInt(),
-              0);
-    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cp WHERE baixado = true AND NOT EXISTS (SELECT 1 "
-                          "FROM caixa WHERE caixa.movimentocaixa = cp.movimentocaixa AND "
-                          "caixa.id = 20 AND caixa.saida = cp.vlpgto)"))
-                  .toInt(),
-              0);
-    const qint64 movimento = db.scalar(L("SELECT movimento FROM sistema")).toLongLong();
-    for (const char *sql : {"SELECT max(nro) FROM caixa", "SELECT max(movimentocaixa) FROM caixa",
-                            "SELECT max(nro) FROM despesas", "SELECT max(nro) FROM cp",
-                            "SELECT max(movimento) FROM cr", "SELECT max(movimento) FROM cupom"})
-        EXPECT_LE(db.scalar(L(sql)).toLongLong(), movimento) << sql;
-    EXPECT_EQ(db.scalar(L("SELECT CR_Numero_sequencial FROM sistema")).toLongLong(),
-              db.scalar(L("SELECT max(nro) FROM cr")).toLongLong());
+    confereLigacoes(db);
     EXPECT_EQ(db.scalar(L("SELECT CLI_Numero_sequencial FROM sistema")).toLongLong(), 50);
     QSqlQuery qt = db.exec(L("SELECT codigo, entrada, saida, (SELECT coalesce(sum(entrada), 0) "
                              "FROM caixa WHERE caixa.caixa = contas.codigo), (SELECT "
@@ -304,6 +313,40 @@ TEST_P(Instalacao, DemoDataIsCompleteValidAndTiedTogether)
     EXPECT_TRUE(segunda.erro.contains(L("--recria"))) << texto(segunda);
     EXPECT_EQ(linhas(dados(), L("cliente")), 50);
     EXPECT_EQ(linhas(estacao(), L("path")), 1);
+}
+
+TEST_P(Instalacao, ABookOfTitlesSizesTheMoneyTablesOverFiveYears)
+{
+    const Execucao e = executa(argumentos({L("--demo"), L("50"), L("--titulos"), L("2000")}));
+    ASSERT_EQ(e.codigo, 0) << texto(e);
+    Database &db = dados();
+    EXPECT_EQ(linhas(db, L("cliente")), 50);
+    EXPECT_EQ(linhas(db, L("cr")), 2000);
+    EXPECT_EQ(linhas(db, L("cp")), 200);
+    EXPECT_NEAR(double(linhas(db, L("caixa"))), 4000.0, 400.0);
+    EXPECT_GT(linhas(db, L("cr1")), 2000);
+
+    const auto data = [&](const char *sql) {
+        return fromDatabase(db.scalar(L(sql)), FieldType::Date).toDate();
+    };
+    for (const char *tabela : {"cr", "cp", "despesas", "caixa", "cupom"}) {
+        SCOPED_TRACE(tabela);
+        const QString de = L(" FROM ") + L(tabela);
+        EXPECT_GE(data(qPrintable(L("SELECT min(data)") + de))
+                      .daysTo(data(qPrintable(L("SELECT max(data)") + de))),
+                  4 * 365 + 300);
+    }
+    // Open, settled and voided titles, and every kind of cash row this program and the point of
+    // sale write.
+    const auto parte = [&](const char *condicao) {
+        return db.scalar(L("SELECT count(*) FROM cr WHERE ") + L(condicao)).toDouble() / 2000.0;
+    };
+    EXPECT_NEAR(parte("baixado = true"), 0.8, 0.1);
+    EXPECT_NEAR(parte("anulado = true"), 0.03, 0.02);
+    EXPECT_NEAR(parte("baixado = false AND anulado = false"), 0.17, 0.1);
+    for (int id : {1, 10, 20, 30, 61, 100})
+        EXPECT_GT(db.scalar(L("SELECT count(*) FROM caixa WHERE id = ?"), {id}).toInt(), 0) << id;
+    confereLigacoes(db);
 }
 
 TEST_P(Instalacao, RecriaStartsOverWithADrawnAdministratorPassword)
@@ -462,6 +505,12 @@ TEST(InstalacaoFalha, BadArgumentsAndABadListLeaveNothingBehind)
         {{L("--workdir"), estacao}, 2, "--dados"},
         {{L("--workdir"), estacao, L("--dados"), dados, L("--xyz")}, 2, "--xyz"},
         {{L("--workdir"), estacao, L("--dados"), dados, L("--demo"), L("5")}, 2, "pelo menos 10"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--demo"), L("--titulos"), L("99")},
+         2,
+         "pelo menos 100"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--titulos"), L("1000")},
+         2,
+         "só com --demo"},
         {{L("--workdir"), estacao, L("--pg"), L("host=127.0.0.1 dbname=x user=y sslmode=off")},
          2,
          "sslmode"},
@@ -469,7 +518,7 @@ TEST(InstalacaoFalha, BadArgumentsAndABadListLeaveNothingBehind)
     for (const auto &c : casos) {
         const Execucao e = executa(c.argumentos);
         EXPECT_EQ(e.codigo, c.codigo) << texto(e);
-        EXPECT_TRUE(e.erro.contains(L(c.mensagem))) << texto(e);
+        EXPECT_TRUE(e.erro.contains(QString::fromUtf8(c.mensagem))) << texto(e);
     }
 
     // A malformed municipality list stops the setup before any database is made.

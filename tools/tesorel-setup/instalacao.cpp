@@ -322,10 +322,13 @@ void instala(const Opcoes &o, QTextStream &saida)
             QElapsedTimer relogioDemo;
             relogioDemo.start();
             saida << QStringLiteral("Gerando dados de demonstração (%1 clientes e "
-                                    "fornecedores)...\n")
-                         .arg(o.demo);
+                                    "fornecedores%2)...\n")
+                         .arg(o.demo)
+                         .arg(o.titulos > 0
+                                  ? QStringLiteral(", %1 títulos a receber").arg(o.titulos)
+                                  : QString());
             saida.flush();
-            Demo demo(dados.db, municipios, o.demo, hoje(), empresa);
+            Demo demo(dados.db, municipios, o.demo, o.titulos, hoje(), empresa);
             demo.grava([&](const QString &tabela, qint64 linhas) {
                 pontodeparada(tabela);
                 verificainterrupcao();
