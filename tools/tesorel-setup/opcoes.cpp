@@ -129,5 +129,10 @@ QString textoAjuda()
         "  --help               Mostra este texto.\n"
         "\n"
         "Sem --demo, a senha do administrador (usuário ADMIN) é sorteada e mostrada uma única vez\n"
-        "no fim da instalação.\n");
+        "no fim da instalação.\n"
+        "\n"
+        "Cada banco é gravado numa só transação, que termina com a marca de instalação concluída:\n"
+        "interrompida (Ctrl-C), com falha ou encerrada à força, a instalação não altera nada. Um\n"
+        "banco que ficou sem essa marca (de uma versão anterior desta ferramenta) é refeito com\n"
+        "--recria.\n");
 }
