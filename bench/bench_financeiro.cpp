@@ -461,8 +461,11 @@ Operacao preparaOperacao(Livro *l, Engine motor)
             << QStringLiteral("update cr set marca=false where nro=%1;").arg(nro);
         ++caixa;
     }
+    // In "temp" of the working folder, where the program writes and reads its statement logs.
+    QDir::setCurrent(l->pasta);
+    QDir().mkpath(QStringLiteral("temp"));
     op.arquivo = QStringLiteral("bench_operacao.txt");
-    QFile f(l->pasta + QStringLiteral("/temp/") + op.arquivo);
+    QFile f(QStringLiteral("temp/") + op.arquivo);
     if (!f.open(QIODevice::WriteOnly))
         qFatal("cannot write the statement log");
     f.write(op.comandos.join(QLatin1Char('\n')).toUtf8());
