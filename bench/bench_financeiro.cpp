@@ -160,7 +160,8 @@ void leTela(const ModeloGrade &m, int de)
             benchmark::DoNotOptimize(m.data(m.index(r, c), Qt::DisplayRole));
 }
 
-// The same rows in plain SQL: the stored columns the grid shows and the looked-up ones it needs.
+// The same rows in plain SQL: the stored columns the grid shows and the looked-up ones it needs,
+// in the order the store lists them on both engines (empty values first).
 QString falso(Engine motor)
 {
     return motor == Engine::SQLite ? L("0") : L("false");
@@ -201,10 +202,12 @@ struct Livro {
     Database bruto;
 };
 
+// Closed before the application object goes (their connections need it).
+std::unique_ptr<Livro> g_livros[2];
+
 Livro *livro(Engine motor)
 {
-    static std::unique_ptr<Livro> livros[2];
-    auto &l = livros[motor == Engine::SQLite ? 0 : 1];
+    auto &l = g_livros[motor == Engine::SQLite ? 0 : 1];
     if (!l) {
         l = std::make_unique<Livro>();
         l->pasta = prepara(motor);
@@ -250,7 +253,9 @@ void primeiraTelaBruta(benchmark::State &state, Engine motor)
         return;
     Livro *l = livro(motor);
     const QString sql =
-        selectTela(motor) + QStringLiteral(" ORDER BY cr.vencimento, cr.nro LIMIT %1").arg(tela);
+        selectTela(motor) +
+        QStringLiteral(" ORDER BY cr.vencimento NULLS FIRST, cr.nro NULLS FIRST LIMIT %1")
+            .arg(tela);
     leBruto(l->bruto, sql);
     for (auto _ : state)
         leBruto(l->bruto, sql);
@@ -282,7 +287,8 @@ void ultimaTelaBruta(benchmark::State &state, Engine motor)
     Livro *l = livro(motor);
     const QString sql =
         selectTela(motor) +
-        QStringLiteral(" ORDER BY cr.vencimento DESC, cr.nro DESC LIMIT %1").arg(tela);
+        QStringLiteral(" ORDER BY cr.vencimento DESC NULLS LAST, cr.nro DESC NULLS LAST LIMIT %1")
+            .arg(tela);
     leBruto(l->bruto, sql);
     for (auto _ : state)
         leBruto(l->bruto, sql);
@@ -302,9 +308,10 @@ qint64 tituloDoMeio(Livro *l, Engine motor)
                                  .arg(falso(motor));
         const qint64 total = l->bruto.scalar(QStringLiteral("SELECT count(*)") + onde).toLongLong();
         n = l->bruto
-                .scalar(
-                    QStringLiteral("SELECT nro") + onde +
-                    QStringLiteral(" ORDER BY vencimento, nro LIMIT 1 OFFSET %1").arg(total / 2))
+                .scalar(QStringLiteral("SELECT nro") + onde +
+                        QStringLiteral(
+                            " ORDER BY vencimento NULLS FIRST, nro NULLS FIRST LIMIT 1 OFFSET %1")
+                            .arg(total / 2))
                 .toLongLong();
     }
     return n;
@@ -338,8 +345,8 @@ void localizaBruto(benchmark::State &state, Engine motor)
     const qint64 nro = tituloDoMeio(l, motor);
     const QString tela30 =
         selectTela(motor, QStringLiteral("?")) +
-        QStringLiteral(" AND (cr.vencimento, cr.nro) >= (?, ?) ORDER BY cr.vencimento, cr.nro "
-                       "LIMIT %1")
+        QStringLiteral(" AND (cr.vencimento, cr.nro) >= (?, ?) ORDER BY cr.vencimento NULLS "
+                       "FIRST, cr.nro NULLS FIRST LIMIT %1")
             .arg(tela);
     const auto busca = [&] {
         const QVariant v =
@@ -720,5 +727,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    for (auto &l : g_livros)
+        l.reset();
     return 0;
 }
