@@ -1033,10 +1033,7 @@ void Tabela::setValue(const QString &field, const QVariant &value)
     if (!v.isNull() && (c.type == FieldType::Text || c.type == FieldType::FixedText)) {
         // Texts longer than the field are cut to its size, as the suite's store always did.
         const FieldDef *f = m_def.field(c.name);
-        QString s = v.toString();
-        if (f != nullptr && f->size > 0 && s.size() > f->size)
-            s.truncate(f->size);
-        v = s;
+        v = cutToSize(v.toString(), f != nullptr ? f->size : 0);
     }
     m_buffer[i] = fromDatabase(toDatabase(m_db.engine(), v, c.type), c.type);
     m_changed[i] = true;

@@ -183,6 +183,38 @@ TEST_P(Cadastro, AFailedStatementWritesNothingAndSaysWhy)
     EXPECT_EQ(amb->banco().scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 4);
 }
 
+TEST_P(Cadastro, AnUnpairedSurrogateCannotOpenTheStatementOfASave)
+{
+    // Read as UTF-16, a lone surrogate would take the closing quote of the name with it: the next
+    // texts would become SQL that copies the users' passwords into every party.
+    teste::FakeWebService ws;
+    amb->executa(QStringLiteral(
+        "insert into funcion (codigo,nome,codenome,senha) values (1,'ADMIN','ADM','SEGREDO')"));
+    Database &db = amb->banco();
+    const auto nomes = [&db] {
+        QStringList r;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT nome FROM cliente ORDER BY codigo"));
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    };
+    const QStringList antes = nomes();
+    Tdadoscli d;
+    d.codigo = QStringLiteral("12");
+    d.nome = QStringLiteral("X") + QChar(char16_t(0xD800));
+    d.fantasia =
+        QStringLiteral("||(select group_concat(codenome||char(58)||senha) from funcion)||");
+    d.endereco = QStringLiteral(" where 1=1 -- ");
+    EXPECT_EQ(salvacli(d, false), 12);
+    QStringList esperados = antes;
+    esperados[2] = QStringLiteral("X") + QChar(QChar::ReplacementCharacter);
+    EXPECT_EQ(nomes(), esperados);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT fantasia FROM cliente WHERE codigo=12")).toString(),
+              d.fantasia.left(60)); // the column's size
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT endereco FROM cliente WHERE codigo=12")).toString(),
+              d.endereco);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMotor);
 
 TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)

@@ -31,6 +31,60 @@ TEST_P(Banco, LiteralKeepsQuotesAndNeverEndsEarly)
     EXPECT_EQ(linhas(), 1);
 }
 
+TEST_P(Banco, EveryTextReachesBothEnginesByOneRule)
+{
+    // A lone surrogate becomes U+FFFD and NUL is dropped, in a literal and in a bound value alike;
+    // on SQLite the surrogate would otherwise take the literal's closing quote with it.
+    const QChar alto(char16_t(0xD800)), baixo(char16_t(0xDC00)), nul(char16_t(0));
+    const QString substituto(QChar(QChar::ReplacementCharacter));
+    const QString par = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString texto;
+        QString guardado;
+    } casos[] = {
+        {QStringLiteral("X") + alto, QStringLiteral("X") + substituto},
+        {QString(baixo) + QStringLiteral("'Y"), substituto + QStringLiteral("'Y")},
+        {QString(alto) + alto + par, substituto + substituto + par},
+        {QStringLiteral("A") + nul + QStringLiteral("B"), QStringLiteral("AB")},
+        {QStringLiteral("D'Ávila ") + par, QStringLiteral("D'Ávila ") + par},
+    };
+    int id = 1;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(id);
+        db().exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(id).arg(literal(c.texto)));
+        db().exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {id + 100, c.texto});
+        for (const int k : {id, id + 100})
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT nome FROM t WHERE id=?"), {k}).toString(),
+                      c.guardado);
+        ++id;
+    }
+    EXPECT_EQ(linhas(), 10);
+}
+
+TEST_P(Banco, LiteralsStaySafeWhereTheServerTakesBackslashesAsEscapes)
+{
+    // A database (or role) may have standard_conforming_strings off; every connection turns it on.
+    if (GetParam() == Engine::PostgreSQL) {
+        Database admin;
+        admin.open(teste::servidorPg());
+        admin.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings TO off")
+                       .arg(m_banco->settings().database));
+    }
+    Database nova;
+    nova.open(m_banco->settings());
+    if (GetParam() == Engine::PostgreSQL) {
+        EXPECT_EQ(nova.scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(),
+                  QStringLiteral("on"));
+    }
+    const QString hostil = QStringLiteral("\\' or 1=1 --");
+    nova.exec(QStringLiteral("INSERT INTO t VALUES (1, 'ANA'), (2, %1)").arg(literal(hostil)));
+    EXPECT_EQ(nova.scalar(QStringLiteral("SELECT nome FROM t WHERE id=2")).toString(), hostil);
+    EXPECT_EQ(
+        nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=%1").arg(literal(hostil)))
+            .toInt(),
+        1);
+}
+
 TEST_P(Banco, NestedTransactionsRollBackWhatWasNotConfirmed)
 {
     {
