@@ -66,9 +66,8 @@ void apaga(Database &db, const QStringList &tabelas)
         // The word index of a table is a table of its own (and on PostgreSQL a trigger function).
         if (const TableDef *def = esquema::tabela(tabela);
             def != nullptr && !def->textIndex.isEmpty()) {
-            QStringList indices{textIndexName(*def, db.engine())};
-            if (db.engine() == Engine::PostgreSQL)
-                indices << textIndexFormerName(*def);
+            const QStringList indices = QStringList{textIndexName(*def, db.engine())} +
+                                        textIndexFormerNames(*def, db.engine());
             for (const QString &indice : indices) {
                 db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(indice));
                 if (db.engine() == Engine::PostgreSQL)
