@@ -231,10 +231,10 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool es
 
 QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho) const
 {
-    // A word search over columns the table indexes by word: the index gives the rows at once.
-    // For words of plain letters and digits the index answers exactly as the search does; other
-    // words (accented letters fold differently in the index) are checked by the search itself on
-    // the rows the index gives.
+    // A word search over columns the table indexes by word: the index gives the rows at once. The
+    // PostgreSQL index keeps the search's own words, and answers exactly; the SQLite index splits
+    // words as the search does but folds the case of every letter, so it answers exactly for words
+    // of plain letters and digits, and the search itself checks the rows it gives for the others.
     *exata = false;
     if (m_def.textIndex.isEmpty())
         return {};
@@ -257,10 +257,12 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho)
     bool simples = true;
     for (QString p : textSearchWords(busca->pattern)) {
         const bool prefixo = p.endsWith(QLatin1Char('*'));
-        while (p.endsWith(QLatin1Char('*')))
-            p.chop(1);
+        if (prefixo)
+            p.chop(1); // only that one: "AB**" begins words that begin with "AB*"
         if (p.isEmpty())
             continue; // a lone "*" matches any word
+        if (p.size() > 500)
+            return {}; // longer than any indexed column: row by row
         simples = simples && palavraSimples(p);
         palavras.append({p, prefixo});
     }
@@ -283,37 +285,31 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho)
                QStringLiteral(" IN (SELECT rowid FROM ") + fts + QStringLiteral(" WHERE ") + fts +
                QStringLiteral(" MATCH ?)");
     }
-    // A word of plain letters and digits that is a prefix of one or two letters is looked up
-    // among the words' beginnings the index keeps apart (given as a lexeme, not parsed).
-    QStringList termos, inicios;
+    // Every word as a lexeme of its own (the index's words are the search's, already folded); a
+    // prefix of one or two characters is looked up among the words' beginnings the index keeps
+    // apart.
+    QStringList termos;
+    const auto lexema = [](QString t) -> QString {
+        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        t.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    };
     for (const Palavra &p : palavras) {
-        const QString texto = p.texto.toLower();
-        if (p.prefixo && texto.size() <= 2 && palavraSimples(texto))
-            inicios << QLatin1Char('\'') + textIndexBeginningMark() + texto + QLatin1Char('\'');
-        else // folded by to_tsquery as the index's words were (accents follow the database)
-            termos << QLatin1Char('\'') + p.texto + QLatin1Char('\'') +
-                          (p.prefixo ? QStringLiteral(":*") : QString());
+        if (p.prefixo && p.texto.toUcs4().size() <= 2)
+            termos << lexema(textIndexBeginningMark() + p.texto);
+        else
+            termos << lexema(p.texto) + (p.prefixo ? QStringLiteral(":*") : QString());
     }
     // The narrow table holds each searched column's words: read as the table itself (`espelho`,
     // it has the key and the ordering columns) or as the set of keys it finds.
     const QString alias = espelho ? QStringLiteral("t.") : QStringLiteral("p.");
     QStringList colunas;
     for (const QString &c : busca->columns) {
-        QString consulta;
-        if (!termos.isEmpty()) {
-            consulta = QStringLiteral("to_tsquery('simple'::regconfig, ?)");
-            binds->append(termos.join(QStringLiteral(" & ")));
-        }
-        if (!inicios.isEmpty()) {
-            consulta = consulta.isEmpty()
-                           ? QStringLiteral("?::tsquery")
-                           : QLatin1Char('(') + consulta + QStringLiteral(" && ?::tsquery)");
-            binds->append(inicios.join(QStringLiteral(" & ")));
-        }
-        colunas << alias + quoteIdentifier(textIndexWordsColumn(c)) + QStringLiteral(" @@ ") +
-                       consulta;
+        binds->append(termos.join(QStringLiteral(" & ")));
+        colunas << alias + quoteIdentifier(textIndexWordsColumn(c)) +
+                       QStringLiteral(" @@ ?::tsquery");
     }
-    *exata = simples;
+    *exata = true;
     const QString ondeEstao =
         QLatin1Char('(') + colunas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     if (espelho)
@@ -1448,10 +1444,7 @@ void Tabela::setValue(const QString &field, const QVariant &value)
     if (!v.isNull() && (c.type == FieldType::Text || c.type == FieldType::FixedText)) {
         // Texts longer than the field are cut to its size, as the suite's store always did.
         const FieldDef *f = m_def.field(c.name);
-        QString s = v.toString();
-        if (f != nullptr && f->size > 0 && s.size() > f->size)
-            s.truncate(f->size);
-        v = s;
+        v = cutToSize(v.toString(), f != nullptr ? f->size : 0);
     }
     m_buffer[i] = fromDatabase(toDatabase(m_db.engine(), v, c.type), c.type);
     m_changed[i] = true;

@@ -67,11 +67,11 @@ void apaga(Database &db, const QStringList &tabelas)
         // The word index of a table is a table of its own (and on PostgreSQL a trigger function).
         if (const TableDef *def = esquema::tabela(tabela);
             def != nullptr && !def->textIndex.isEmpty()) {
-            db.exec(QStringLiteral("DROP VIEW IF EXISTS ") +
-                    quoteIdentifier(textIndexMarkName(*def, db.engine())));
-            QStringList indices{textIndexName(*def, db.engine())};
-            if (db.engine() == Engine::PostgreSQL)
-                indices << textIndexFormerName(*def);
+            const QStringList indices = QStringList{textIndexName(*def, db.engine())} +
+                                        textIndexFormerNames(*def, db.engine());
+            for (const QString &indice : indices)
+                db.exec(QStringLiteral("DROP VIEW IF EXISTS ") +
+                        quoteIdentifier(QString(indice + QStringLiteral("_completo"))));
             for (const QString &indice : indices) {
                 db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(indice));
                 if (db.engine() == Engine::PostgreSQL)
