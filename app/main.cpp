@@ -1,4 +1,5 @@
 #include "app/ualerta.h"
+#include "app/umenu.h"
 #include "app/uprinc.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -17,6 +18,8 @@ int main(int argc, char **argv)
         exibealerta(mensagem, 0);
     });
 
+    // Every module puts its window on its key, and fills the hooks of the windows below it.
+    registramodulos();
     Tfrmprinc frmprinc;
     // The data module connects as it is created; an error is shown and the start-up goes on, to
     // stop at its own checks.

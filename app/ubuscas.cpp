@@ -3,6 +3,7 @@
 #include "data/udm.h"
 #include "data/udmr.h"
 #include "platform/store/database.h"
+#include "platform/ui/campo.h"
 #include "platform/ui/grade.h"
 
 #include <QApplication>
@@ -170,12 +171,13 @@ bool Tfrmbuscacidades::teclaDaBusca(QKeyEvent *event)
         const QString t = event->text();
         if (t.size() != 1 || !t.at(0).isPrint())
             return false; // Enter, arrows and the like are the grid's
-        const QChar c = t.at(0);
-        const bool letra = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
-                           (c >= QLatin1Char('a') && c <= QLatin1Char('z'));
-        if (!letra && c != QLatin1Char(' '))
+        // The names are kept without accents: an accented letter is taken as its plain one.
+        const QString dobrado = dobraacentos(t);
+        const QChar c = dobrado.size() == 1 ? dobrado.at(0) : QChar();
+        const bool letra = c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+        if (!letra && t.at(0) != QLatin1Char(' '))
             return true; // digits and the rest are ignored
-        busca += c.toUpper();
+        busca += letra ? c : QLatin1Char(' ');
     }
     edtbusca->setText(busca);
     procura();

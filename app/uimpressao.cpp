@@ -5,6 +5,7 @@
 #include "data/uescpos.h"
 #include "platform/rawprint/escpos.h"
 #include "platform/rawprint/raw_job.h"
+#include "platform/report/printer.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,4 +69,15 @@ bool imprimecupom(const QStringList &linhas, const QString &impressora, const QS
     const ReceiptCompany empresa = empresarecibo();
     return imprimeterminal(receiptLines(empresa, modeloimpressora(modelo), comCabecalho, linhas),
                            impressora);
+}
+
+bool imprimerelatorio(const Trelatorio &relatorio, Tdestino destino)
+{
+    const tesorel::report::Report pronto = relatoriopronto(relatorio);
+    const bool naTela =
+        destino == Tdestino::visualizacao || (destino == Tdestino::conforme && usapreview());
+    const tesorel::report::OutputResult r =
+        naTela ? tesorel::report::showPreview(pronto, janelaativa())
+               : tesorel::report::printReport(pronto);
+    return r.ok || avisa(r.error);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/urelatorio.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,3 +19,12 @@ bool imprimeterminal(const QList<QByteArray> &linhas, const QString &impressora)
 // feed, cutter and drawer.
 bool imprimecupom(const QStringList &linhas, const QString &impressora, const QString &modelo,
                   bool comCabecalho);
+
+// Where a report goes: where "path".preview says (the preview when on, else the printer), or
+// always the preview (the reports that are only looked at), or always the printer.
+enum class Tdestino { conforme, visualizacao, impressora };
+
+// Prints the template with the company heading of "sistema", printed now: to the preview, from
+// which the user may print, or straight to the default printer. What stops it (no printer, a bar
+// code that cannot be drawn) is said to the user, and nothing is printed; false then.
+bool imprimerelatorio(const Trelatorio &relatorio, Tdestino destino = Tdestino::conforme);

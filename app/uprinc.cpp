@@ -1,6 +1,7 @@
 #include "app/uprinc.h"
 
 #include "app/ualerta.h"
+#include "app/umenu.h"
 #include "app/usenha.h"
 #include "app/usessao.h"
 #include "common/ufuncoes.h"
@@ -18,13 +19,13 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <map>
+#include <memory>
 
 namespace {
 
-std::map<Tfrmprinc::Modulo, Tfrmprinc::Fabrica> &modulos()
+const QString &naoautorizado()
 {
-    static std::map<Tfrmprinc::Modulo, Tfrmprinc::Fabrica> m;
+    static const QString m = QStringLiteral("Usuário não autorizado a realizar a operação !!");
     return m;
 }
 
@@ -43,11 +44,6 @@ QPushButton *botaoGrande(QWidget *pai, const QString &texto, const char *nome)
 }
 
 } // namespace
-
-void Tfrmprinc::registramodulo(Modulo m, Fabrica fabrica)
-{
-    modulos()[m] = std::move(fabrica);
-}
 
 Tfrmprinc::Tfrmprinc(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint |
@@ -104,11 +100,23 @@ Tfrmprinc::Tfrmprinc(QWidget *parent)
     Timer->setInterval(5000);
     connect(Timer, &QTimer::timeout, this, [] { liberamemoria(); });
     Timer->start();
+    atualizabotoes();
+}
+
+// A module not built yet has no window: its button is shown greyed and its key does nothing.
+void Tfrmprinc::atualizabotoes()
+{
+    const std::pair<QPushButton *, int> teclas[] = {{btcr, Qt::Key_F3},    {btcp, Qt::Key_F5},
+                                                    {btdesp, Qt::Key_F6},  {btcaixa, Qt::Key_F7},
+                                                    {btpreco, Qt::Key_F8}, {btturno, Qt::Key_F9}};
+    for (const auto &[botao, tecla] : teclas)
+        botao->setEnabled(moduloregistrado(tecla) != nullptr);
 }
 
 void Tfrmprinc::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    atualizabotoes();
     if (m_entrou)
         return;
     m_entrou = true;
@@ -214,30 +222,33 @@ void Tfrmprinc::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void Tfrmprinc::abremodulo(Modulo m, int acesso, const QString &recusa)
+bool Tfrmprinc::abremodulo(int tecla, const QString &recusa)
 {
-    const auto it = modulos().find(m);
-    if (it == modulos().end() || !it->second)
-        return;
+    const Tmodulo *modulo = moduloregistrado(tecla);
+    if (modulo == nullptr)
+        return false;
+    // A copy: the window may change the registrations while it is open.
+    const auto fabrica = modulo->janela;
     try {
-        if (acesso > 0 && !temacesso(acesso)) {
+        if (modulo->acesso > 0 && !temacesso(modulo->acesso)) {
             QApplication::beep();
             exibealerta(recusa, 0);
-            return;
+            return false;
         }
-        QDialog *janela = it->second(this);
+        std::unique_ptr<QDialog> janela(fabrica(this));
         janela->exec();
-        delete janela;
+        return true;
     } catch (const Terro &e) {
         QApplication::beep();
         exibealerta(e.mensagem(), 0);
+        return false;
     }
 }
 
 void Tfrmprinc::btcrClick()
 {
-    abremodulo(Receber, 150, QStringLiteral("Usuário não autorizado a realizar a operação !!"));
-    if (modulos().count(Receber) != 0) {
+    if (abremodulo(Qt::Key_F3, naoautorizado())) {
+        // The receivables window closes only "cr"; its history and summary go too.
         dm().tblcr->close();
         dm().tblcr1->close();
         dm().qrresumocr->close();
@@ -246,25 +257,25 @@ void Tfrmprinc::btcrClick()
 
 void Tfrmprinc::btcpClick()
 {
-    abremodulo(Pagar, 250, QStringLiteral("Usuário não autorizado a realizar a operação !!"));
+    abremodulo(Qt::Key_F5, naoautorizado());
 }
 
 void Tfrmprinc::btdespClick()
 {
-    abremodulo(Despesas, 1000, QStringLiteral("Usuário não autorizado a realizar a operação !!"));
+    abremodulo(Qt::Key_F6, naoautorizado());
 }
 
 void Tfrmprinc::btcaixaClick()
 {
-    abremodulo(Caixa, 1100, QStringLiteral("Usuário não autorizado a realizar a operação !!"));
+    abremodulo(Qt::Key_F7, naoautorizado());
 }
 
 void Tfrmprinc::btprecoClick()
 {
-    abremodulo(Promocao, 0, QString());
+    abremodulo(Qt::Key_F8, QString());
 }
 
 void Tfrmprinc::btturnoClick()
 {
-    abremodulo(Turnos, 224, QStringLiteral("Usuário não autorizado a efetuar a operação !!"));
+    abremodulo(Qt::Key_F9, QStringLiteral("Usuário não autorizado a efetuar a operação !!"));
 }

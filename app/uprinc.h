@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
 class QLabel;
 class QPushButton;
 class QTimer;
-class QDialog;
 
 // The main window: six modules on function keys, the start-up checks and the sign-in.
 class Tfrmprinc : public QWidget {
@@ -19,12 +17,6 @@ public:
     QLabel *imagem;
     QTimer *Timer;
 
-    enum Modulo { Receber, Pagar, Despesas, Caixa, Promocao, Turnos };
-    // Each module's window registers how it is created; a module not built has no window and its
-    // key does nothing.
-    using Fabrica = std::function<QDialog *(QWidget *parent)>;
-    static void registramodulo(Modulo m, Fabrica fabrica);
-
     // The start-up ended the program (a failed check or a refused sign-in).
     bool encerrado() const { return m_encerrado; }
 
@@ -35,7 +27,9 @@ protected:
 private:
     void FormActivate();
     void encerra();
-    void abremodulo(Modulo m, int acesso, const QString &recusa);
+    void atualizabotoes();
+    // Opens the window a module registered on the key (app/umenu.h); false when none was opened.
+    bool abremodulo(int tecla, const QString &recusa);
     void btcrClick();
     void btcpClick();
     void btdespClick();

@@ -42,7 +42,12 @@ Tfrmsenha::Tfrmsenha(QWidget *parent)
     connect(edtuser, &Campo::enter, this, &Tfrmsenha::edtuserEnter);
     connect(edtuser, &Campo::abaixo, edtsenha, [this] { edtsenha->setFocus(); });
     connect(edtuser, &Campo::acima, edtsenha, [this] { edtsenha->setFocus(); });
-    connect(edtsenha, &Campo::enter, this, [this] { btok->click(); });
+    // A badge in the user field counts on Enter in either field; it presses OK itself when found,
+    // and when not the window waits for another try.
+    connect(edtsenha, &Campo::enter, this, [this] {
+        if (!verificacracha())
+            btok->click();
+    });
     connect(edtsenha, &Campo::abaixo, edtuser, [this] { edtuser->setFocus(); });
     connect(edtsenha, &Campo::acima, edtuser, [this] { edtuser->setFocus(); });
 
@@ -83,11 +88,11 @@ void Tfrmsenha::edtuserEnter()
 }
 
 // A badge scanned into the user field: 13 digits starting with "56" and a right check digit.
-void Tfrmsenha::verificacracha()
+bool Tfrmsenha::verificacracha()
 {
     const QString texto = edtuser->text();
     if (texto.isEmpty() || !texto.startsWith(QLatin1String("56")) || !validagtin(texto))
-        return;
+        return false;
     Tabela *f = dm().tblfuncion;
     f->close();
     f->setFilter(QString());
@@ -103,6 +108,7 @@ void Tfrmsenha::verificacracha()
         edtuser->clear();
         edtsenha->clear();
     }
+    return true;
 }
 
 void Tfrmsenha::btokClick()

@@ -27,7 +27,8 @@ public:
 private:
     void btokClick();
     void edtuserEnter();
-    void verificacracha();
+    // True when the user field holds a badge (found or not): it has been dealt with.
+    bool verificacracha();
 };
 
 // Asks for the password of an employee holding the code (always, when `pedir`); when `pedir` is

@@ -142,6 +142,20 @@ const QString &diassemana(int i)
 
 // --- Money, quantity and rate texts -------------------------------------------------------------
 
+namespace {
+
+// What is no number (NaN, an infinity) has no money text: shown it would read "nan", and in a
+// statement it would be a word of SQL rather than a value.
+double numerofinito(double valor)
+{
+    if (!std::isfinite(valor))
+        throw Terro(
+            QStringLiteral("Valor inválido: \"%1\" não é um número !").arg(QString::number(valor)));
+    return valor;
+}
+
+} // namespace
+
 double arredondaabnt(double valor, int casas)
 {
     const double v = std::fabs(valor);
@@ -167,7 +181,7 @@ double arredondaabnt(double valor, int casas)
 
 QString formatavalor(double valor)
 {
-    return em14(mascarabrasileira(QString::number(arredondaabnt(valor, 2), 'f', 2)));
+    return em14(mascarabrasileira(QString::number(arredondaabnt(numerofinito(valor), 2), 'f', 2)));
 }
 
 QString formataqtde(double valor)
@@ -179,7 +193,7 @@ QString formataqtde(double valor)
 
 QString formatataxa(double valor)
 {
-    return em14(mascarabrasileira(QString::number(arredondaabnt(valor, 5), 'f', 5)));
+    return em14(mascarabrasileira(QString::number(arredondaabnt(numerofinito(valor), 5), 'f', 5)));
 }
 
 QString formatatextovalor(const QString &texto)
@@ -189,7 +203,7 @@ QString formatatextovalor(const QString &texto)
 
 QString numerosql(double valor)
 {
-    QString s = QString::number(arredondaabnt(valor, 5), 'f', 5);
+    QString s = QString::number(arredondaabnt(numerofinito(valor), 5), 'f', 5);
     if (s.startsWith(QLatin1Char('-')) && sozeros(s))
         s.remove(0, 1);
     return s;
@@ -205,7 +219,7 @@ QString horasql(const QTime &hora)
     return hora.isValid() ? hora.toString(QStringLiteral("''hh:mm:ss''")) : QStringLiteral("null");
 }
 
-double valordotexto(const QString &texto)
+std::optional<double> valordotextoopcional(const QString &texto)
 {
     if (texto.isEmpty())
         return 0.0;
@@ -231,7 +245,7 @@ double valordotexto(const QString &texto)
         }
     }
     if (digitos == 0 || i != s.size())
-        throw Terro(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+        return std::nullopt;
     QString c = s;
     c.replace(QLatin1Char(','), QLatin1Char('.'));
     if (c.endsWith(QLatin1Char('.')))
@@ -242,8 +256,16 @@ double valordotexto(const QString &texto)
     bool ok = false;
     const double v = c.toDouble(&ok);
     if (!ok)
-        throw Terro(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+        return std::nullopt;
     return v;
+}
+
+double valordotexto(const QString &texto)
+{
+    const std::optional<double> v = valordotextoopcional(texto);
+    if (!v)
+        throw Terro(QStringLiteral("'%1' não é um valor numérico válido").arg(texto));
+    return *v;
 }
 
 // --- Truth, dates and times ---------------------------------------------------------------------
@@ -473,7 +495,11 @@ QString semacentos(const QString &texto)
 
 QString valorextenso(double valor)
 {
-    const double centavos = std::round(arredondaabnt(valor, 2) * 100.0);
+    const double centavos = std::round(arredondaabnt(numerofinito(valor), 2) * 100.0);
+    // The words are counted in whole centavos of 64 bits: past them (about 92 quatrilhões of reais)
+    // there is no amount to write.
+    if (std::fabs(centavos) >= 9223372036854775808.0)
+        throw Terro(QStringLiteral("Valor grande demais para escrever por extenso !"));
     return tesorel::fiscal::amountInWords(static_cast<qint64>(centavos));
 }
 

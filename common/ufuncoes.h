@@ -18,6 +18,8 @@
 // tolerance of 0.00001 for the "exactly half" case).
 double arredondaabnt(double valor, int casas);
 
+// formatavalor, formatataxa and numerosql throw Terro for a value that is no number (NaN,
+// infinity).
 QString formatavalor(double valor); // "###,###,##0.00" right-aligned in 14
 QString formataqtde(double valor);  // "##,###,##0.000" right-aligned in 14
 QString formatataxa(double valor);  // "###,###,##0.00000" right-aligned in 14
@@ -30,6 +32,8 @@ QString horasql(const QTime &hora);
 // Digits, "," and "-" of the text read as a number with a decimal comma; "" is 0.
 // Throws Terro when what is left is no number ("abc", "1-2").
 double valordotexto(const QString &texto);
+// The same rule for a window that only tests a text: no value instead of the error.
+std::optional<double> valordotextoopcional(const QString &texto);
 
 // --- Truth, dates and times ---------------------------------------------------------------------
 
@@ -71,6 +75,7 @@ QString formatacnpj(const QString &cnpj);
 QString formatacpf(const QString &cpf);
 QString formataie(const QString &ie, const QString &uf);
 QString semacentos(const QString &texto);
+// Throws Terro for a value that is no number or lies past the 64-bit count of centavos.
 QString valorextenso(double valor);
 
 // --- Files --------------------------------------------------------------------------------------

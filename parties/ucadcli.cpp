@@ -24,24 +24,17 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 using tesorel::store::literal;
+using tesorel::ui::CadeiaFoco;
+using tesorel::ui::Caixa;
 using tesorel::ui::Campo;
 
 namespace {
-
-enum Caixa { Maiusculas, Minusculas, Digitos, Livre };
-
-void aviso(const QString &texto)
-{
-    QApplication::beep();
-    exibealerta(texto, 0);
-}
 
 // A CPF/CNPJ typed in a box, as the key the searches use: the alphanumeric CNPJ keeps its letters;
 // anything else keeps its digits.
@@ -58,205 +51,176 @@ QString formatadocumento(const QString &chave)
     return chave.size() == 14 ? formatacnpj(chave) : chave.size() == 11 ? formatacpf(chave) : chave;
 }
 
+// A label over its control, as one cell of the form's grid.
+QWidget *rotulado(QWidget *pai, const char *rotulo, QWidget *w)
+{
+    auto *c = new QWidget(pai);
+    auto *v = new QVBoxLayout(c);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    if (rotulo != nullptr)
+        v->addWidget(new QLabel(QString::fromUtf8(rotulo), c));
+    v->addWidget(w);
+    return c;
+}
+
+// Controls side by side in one cell; a stretch of 0 keeps a control to its own size.
+QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> controles)
+{
+    auto *c = new QWidget(pai);
+    auto *h = new QHBoxLayout(c);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    for (const auto &[w, esticar] : controles)
+        h->addWidget(w, esticar);
+    return c;
+}
+
+QPushButton *botao(QWidget *pai, const QString &texto, const char *nome, const char *dica = nullptr)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (dica != nullptr)
+        b->setToolTip(QString::fromUtf8(dica));
+    return b;
+}
+
 } // namespace
 
 Tfrmcadcli::Tfrmcadcli(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    : Tformulario(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmcadcli"));
     setWindowTitle(QStringLiteral("Cadastro de Cliente / Fornecedor"));
-    setModal(true);
+
+    const tesorel::store::TableDef &cli = dm().tblcliente->definition();
+    const tesorel::store::TableDef &con = dm().tblcliente1->definition();
 
     auto *moldura = new QVBoxLayout(this);
+    moldura->setSpacing(4);
     auto *titulo = new QLabel(QStringLiteral("Cadastro de Cliente / Fornecedor"), this);
     titulo->setStyleSheet(QStringLiteral(
-        "background: #1f4f8a; color: white; font-weight: bold; font-size: 15pt; padding: 8px;"));
+        "background: #1f4f8a; color: white; font-weight: bold; font-size: 13pt; padding: 5px;"));
     moldura->addWidget(titulo);
 
-    auto *grade = new QGridLayout;
-    grade->setHorizontalSpacing(10);
-    grade->setVerticalSpacing(4);
-    auto campo = [this](const char *nome, int tamanho, Caixa caixa) {
-        auto *c = new Campo(this);
-        c->setObjectName(QLatin1String(nome));
-        c->setTamanho(tamanho);
-        c->setRecusados(QStringLiteral("\""));
-        if (caixa == Maiusculas)
-            c->setMaiusculas(true);
-        else if (caixa == Minusculas)
-            c->setMinusculas(true);
-        else if (caixa == Digitos)
-            c->setAceitos(QStringLiteral("0123456789"));
-        return c;
-    };
-    auto poe = [this, grade](const char *rotulo, QWidget *w, int linha, int coluna,
-                             int largura = 1) {
-        auto *v = new QVBoxLayout;
-        v->setSpacing(1);
-        if (rotulo != nullptr)
-            v->addWidget(new QLabel(QString::fromUtf8(rotulo), this));
-        v->addWidget(w);
-        grade->addLayout(v, linha, coluna, 1, largura);
-    };
-    auto botao = [this](const QString &texto, const char *nome, const char *dica = nullptr) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QLatin1String(nome));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        if (dica != nullptr)
-            b->setToolTip(QString::fromUtf8(dica));
-        return b;
-    };
-
-    edtbuscacnpj = campo("edtbuscacnpj", 20, Maiusculas);
-    btbuscacli = botao(QStringLiteral("..."), "btbuscacli", "Procurar cadastro");
-    btbuscacnpj = botao(QStringLiteral("Consultar CNPJ SEFAZ"), "btbuscacnpj");
-    btbuscacnpjrfb = botao(QStringLiteral("Consultar CNPJ RFB"), "btbuscacnpjrfb");
+    // --- The record's boxes ---------------------------------------------------------------------
+    edtbuscacnpj = campotexto("edtbuscacnpj", 20);
+    btbuscacli = botao(this, QStringLiteral("..."), "btbuscacli", "Procurar cadastro");
+    btbuscacnpj = botao(this, QStringLiteral("Consultar CNPJ SEFAZ"), "btbuscacnpj");
+    btbuscacnpjrfb = botao(this, QStringLiteral("Consultar CNPJ RFB"), "btbuscacnpjrfb");
     // The tax-authority queries are not part of this program yet: their buttons stay out of sight.
     btbuscacnpj->hide();
     btbuscacnpjrfb->hide();
-    auto *busca = new QHBoxLayout;
-    busca->addWidget(edtbuscacnpj, 1);
-    busca->addWidget(btbuscacli);
-    busca->addWidget(btbuscacnpj);
-    busca->addWidget(btbuscacnpjrfb);
-    auto *wbusca = new QWidget(this);
-    wbusca->setLayout(busca);
-    busca->setContentsMargins(0, 0, 0, 0);
-    poe("Procurar CNPJ / CPF", wbusca, 0, 0, 2);
+    edtcodigo = campoleitura("edtcodigo");
+    edtidcli = campoleitura("edtidcli");
+    edtnome = campotexto("edtnome", cli, "nome");
+    edtfantasia = campotexto("edtfantasia", cli, "fantasia");
+    edtcnpj = campotexto("edtcnpj", cli, "cnpj");
+    edtie = campotexto("edtie", cli, "ie");
+    edtfone = campotexto("edtfone", cli, "fone", Caixa::Maiusculas, 40);
+    edtcontato = campotexto("edtcontato", cli, "contato");
+    edtcep = campotexto("edtcep", cli, "cep");
+    btbuscacep =
+        botao(this, QStringLiteral("..."), "btbuscacep", "Pesquisar o CEP no site de CEP LIVRE");
+    edtendereco = campotexto("edtendereco", cli, "endereco");
+    edtnumero = campotexto("edtnumero", cli, "numero", Caixa::Livre, 8);
+    edtnumero->setAceitos(QStringLiteral("0123456789"));
+    edtcomplemento = campotexto("edtcomplemento", cli, "complemento");
+    edtbairro = campotexto("edtbairro", cli, "bairro");
+    edtcidade = campotexto("edtcidade", cli, "cidade");
+    btbuscacidade = botao(this, QStringLiteral("..."), "btbuscacidade",
+                          "Consulta cidade na base de dado local");
+    edtuf = campotexto("edtuf", cli, "uf");
+    edtreferencia = campotexto("edtreferencia", cli, "referencia", Caixa::Maiusculas, 40);
+    edtemail = campotexto("edtemail", cli, "email", Caixa::Minusculas);
+    edtemailnfe = campotexto("edtemailnfe", cli, "email_nfe", Caixa::Minusculas);
+    edtemail_cobranca =
+        campotexto("edtemail_cobranca", cli, "email_financeiro", Caixa::Minusculas, 60);
+    edtpagina = campotexto("edtpagina", cli, "pagina", Caixa::Minusculas, 40);
+    edtdtcad = campodata("edtdtcad");
+    edtdtnascim = campodata("edtdtnascim");
+    edtnaturalidade = campotexto("edtnaturalidade", cli, "naturalidade");
+    edtcod_representante = campocodigo("edtcod_representante", 9);
+    btbuscarepresentante = botao(this, QStringLiteral("..."), "btbuscarepresentante");
+    edtnome_representante = campoleitura("edtnome_representante");
+    // Kept and saved, not shown.
+    edtpai = campotexto("edtpai", cli, "pai", Caixa::Maiusculas, 40);
+    edtmae = campotexto("edtmae", cli, "mae", Caixa::Maiusculas, 40);
+    edtconjuge = campotexto("edtconjuge", cli, "conjuge");
+    for (Campo *c : {edtpai, edtmae, edtconjuge})
+        c->hide();
+    edtservico = campocodigo("edtservico", 9);
+    btbuscaserv = botao(this, QStringLiteral("..."), "btbuscaserv");
+    edtdescserv = campoleitura("edtdescserv");
+    edtvalor = campoleitura("edtvalor");
+    edtvalor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    edtlimite = campovalor("edtlimite", 9);
 
-    edtcodigo = campo("edtcodigo", 50, Maiusculas);
-    edtcodigo->setEnabled(false);
-    edtidcli = campo("edtidcli", 40, Maiusculas);
-    edtidcli->setReadOnly(true);
+    for (QPushButton *b :
+         {btbuscacli, btbuscacep, btbuscacidade, btbuscarepresentante, btbuscaserv})
+        b->setFixedWidth(36);
+    edtuf->setMaximumWidth(60);
+    edtnumero->setMinimumWidth(70);
+    edtcod_representante->setMaximumWidth(90);
+    edtservico->setMaximumWidth(90);
+    edtvalor->setMaximumWidth(110);
+
+    auto *grade = new QGridLayout;
+    grade->setHorizontalSpacing(10);
+    grade->setVerticalSpacing(3);
+    for (int c = 0; c < 4; ++c)
+        grade->setColumnStretch(c, 1);
+    auto poe = [this, grade](const char *rotulo, QWidget *w, int linha, int coluna,
+                             int largura = 1) {
+        grade->addWidget(rotulado(this, rotulo, w), linha, coluna, 1, largura);
+    };
+    poe("Procurar CNPJ / CPF",
+        lado(this, {{edtbuscacnpj, 1}, {btbuscacli, 0}, {btbuscacnpj, 0}, {btbuscacnpjrfb, 0}}), 0,
+        0, 2);
     poe("Código", edtcodigo, 0, 2);
     poe("ID - Código EAN13", edtidcli, 0, 3);
-
-    edtnome = campo("edtnome", 80, Maiusculas);
-    edtfantasia = campo("edtfantasia", 60, Maiusculas);
     poe("Nome", edtnome, 1, 0, 2);
     poe("Nome fantasia / Apelido", edtfantasia, 1, 2, 2);
-
-    edtcnpj = campo("edtcnpj", 20, Maiusculas);
-    edtie = campo("edtie", 20, Maiusculas);
-    edtfone = campo("edtfone", 40, Maiusculas);
-    edtcontato = campo("edtcontato", 40, Maiusculas);
     poe("CPF/CNPJ", edtcnpj, 2, 0);
     poe("RG/Insc.Estadual", edtie, 2, 1);
     poe("Telefone(s)", edtfone, 2, 2);
     poe("Contato", edtcontato, 2, 3);
-
-    edtcep = campo("edtcep", 9, Maiusculas);
-    btbuscacep = botao(QStringLiteral("..."), "btbuscacep", "Pesquisar o CEP no site de CEP LIVRE");
-    auto *cep = new QHBoxLayout;
-    cep->setContentsMargins(0, 0, 0, 0);
-    cep->addWidget(edtcep, 1);
-    cep->addWidget(btbuscacep);
-    auto *wcep = new QWidget(this);
-    wcep->setLayout(cep);
-    edtendereco = campo("edtendereco", 50, Maiusculas);
-    edtnumero = campo("edtnumero", 8, Digitos);
-    edtcomplemento = campo("edtcomplemento", 10, Maiusculas);
-    poe("CEP", wcep, 3, 0);
+    poe("CEP", lado(this, {{edtcep, 1}, {btbuscacep, 0}}), 3, 0);
     poe("Endereço", edtendereco, 3, 1, 2);
-    auto *numcompl = new QHBoxLayout;
-    numcompl->setContentsMargins(0, 0, 0, 0);
-    auto *wnum = new QWidget(this);
-    wnum->setLayout(numcompl);
-    {
-        auto *a = new QVBoxLayout;
-        a->setSpacing(1);
-        a->addWidget(new QLabel(QStringLiteral("Número"), this));
-        a->addWidget(edtnumero);
-        auto *b = new QVBoxLayout;
-        b->setSpacing(1);
-        b->addWidget(new QLabel(QStringLiteral("Complemento"), this));
-        b->addWidget(edtcomplemento);
-        numcompl->addLayout(a);
-        numcompl->addLayout(b);
-    }
-    poe(nullptr, wnum, 3, 3);
-
-    edtbairro = campo("edtbairro", 30, Maiusculas);
-    edtcidade = campo("edtcidade", 30, Maiusculas);
-    btbuscacidade =
-        botao(QStringLiteral("..."), "btbuscacidade", "Consulta cidade na base de dado local");
-    auto *cid = new QHBoxLayout;
-    cid->setContentsMargins(0, 0, 0, 0);
-    cid->addWidget(edtcidade, 1);
-    cid->addWidget(btbuscacidade);
-    auto *wcid = new QWidget(this);
-    wcid->setLayout(cid);
-    edtuf = campo("edtuf", 2, Maiusculas);
-    edtreferencia = campo("edtreferencia", 40, Maiusculas);
+    poe(nullptr,
+        lado(this, {{rotulado(this, "Número", edtnumero), 1},
+                    {rotulado(this, "Complemento", edtcomplemento), 1}}),
+        3, 3);
     poe("Bairro", edtbairro, 4, 0);
-    poe("Cidade", wcid, 4, 1);
-    poe("UF", edtuf, 4, 2);
+    poe("Cidade", lado(this, {{edtcidade, 1}, {btbuscacidade, 0}}), 4, 1);
+    poe("UF", lado(this, {{edtuf, 0}, {new QWidget(this), 1}}), 4, 2);
     poe("Referência  do endereço", edtreferencia, 4, 3);
-
-    edtemail = campo("edtemail", 60, Minusculas);
-    edtemailnfe = campo("edtemailnfe", 60, Minusculas);
-    edtemail_cobranca = campo("edtemail_cobranca", 60, Minusculas);
-    edtpagina = campo("edtpagina", 40, Minusculas);
     poe("E-mail", edtemail, 5, 0);
     poe("E-mail para receber XML da NFE", edtemailnfe, 5, 1);
     poe("E-mail de cobrança", edtemail_cobranca, 5, 2);
     poe("Página da internet", edtpagina, 5, 3);
-
-    edtdtcad = campo("edtdtcad", 10, Livre);
-    edtdtnascim = campo("edtdtnascim", 10, Livre);
-    for (Campo *d : {edtdtcad, edtdtnascim})
-        d->setInputMask(QStringLiteral("99/99/9999"));
-    edtnaturalidade = campo("edtnaturalidade", 40, Maiusculas);
-    edtcod_representante = campo("edtcod_representante", 9, Digitos);
-    edtnome_representante = campo("edtnome_representante", 50, Maiusculas);
-    edtnome_representante->setEnabled(false);
-    btbuscarepresentante = botao(QStringLiteral("..."), "btbuscarepresentante");
-    auto *rep = new QHBoxLayout;
-    rep->setContentsMargins(0, 0, 0, 0);
-    rep->addWidget(edtcod_representante);
-    rep->addWidget(btbuscarepresentante);
-    rep->addWidget(edtnome_representante, 2);
-    auto *wrep = new QWidget(this);
-    wrep->setLayout(rep);
     poe("Dt. Cadastro", edtdtcad, 6, 0);
     poe("Dt. Nascim.", edtdtnascim, 6, 1);
     poe("Classificação", edtnaturalidade, 6, 2);
-    poe("Representante", wrep, 6, 3);
-
-    // Kept and saved, not shown.
-    edtpai = campo("edtpai", 40, Maiusculas);
-    edtmae = campo("edtmae", 40, Maiusculas);
-    edtconjuge = campo("edtconjuge", 40, Maiusculas);
-    for (Campo *c : {edtpai, edtmae, edtconjuge})
-        c->hide();
-
-    edtservico = campo("edtservico", 9, Digitos);
-    btbuscaserv = botao(QStringLiteral("..."), "btbuscaserv");
-    edtdescserv = campo("edtdescserv", 50, Livre);
-    edtdescserv->setEnabled(false);
-    edtvalor = campo("edtvalor", 9, Livre);
-    edtvalor->setEnabled(false);
-    auto *serv = new QHBoxLayout;
-    serv->setContentsMargins(0, 0, 0, 0);
-    serv->addWidget(edtservico);
-    serv->addWidget(btbuscaserv);
-    serv->addWidget(edtdescserv, 2);
-    serv->addWidget(new QLabel(QStringLiteral("Valor"), this));
-    serv->addWidget(edtvalor);
-    auto *wserv = new QWidget(this);
-    wserv->setLayout(serv);
-    poe("Serviço pré definido para este cliente ( Frete / Taxa de Tele entrega )", wserv, 7, 0, 3);
-    edtlimite = campo("edtlimite", 9, Livre);
-    edtlimite->setAceitos(QStringLiteral("0123456789,"));
-    edtlimite->setTroca(QLatin1Char('.'), QLatin1Char(','));
-    edtlimite->setAlignment(Qt::AlignRight);
+    poe("Representante",
+        lado(this,
+             {{edtcod_representante, 0}, {btbuscarepresentante, 0}, {edtnome_representante, 1}}),
+        6, 3);
+    poe("Serviço pré definido para este cliente ( Frete / Taxa de Tele entrega )",
+        lado(this, {{edtservico, 0},
+                    {btbuscaserv, 0},
+                    {edtdescserv, 1},
+                    {new QLabel(QStringLiteral("Valor"), this), 0},
+                    {edtvalor, 0}}),
+        7, 0, 3);
     poe("Limite de Crédito R$", edtlimite, 7, 3);
+    moldura->addLayout(grade);
 
     auto marca = [this](const char *texto, const char *nome) {
         auto *c = new QCheckBox(QString::fromUtf8(texto), this);
         c->setObjectName(QLatin1String(nome));
-        c->installEventFilter(this);
         return c;
     };
     cbserv = marca("F7 - Adicionar taxa na venda.", "cbserv");
@@ -269,153 +233,141 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
     for (QCheckBox *c : {cbserv, cblimite, cbbloqueio, cbcliente, cbfornece, cbalerta})
         marcas->addWidget(c);
     marcas->addStretch();
-
-    edtobs = new QPlainTextEdit(this);
-    edtobs->setObjectName(QStringLiteral("edtobs"));
-    edtobs->setMinimumHeight(70);
-
-    moldura->addLayout(grade);
     moldura->addLayout(marcas);
-    moldura->addWidget(
+
+    // --- The note beside the contacts: the memo takes what height the screen leaves -------------
+    edtobs = new tesorel::ui::Memo(this);
+    edtobs->setObjectName(QStringLiteral("edtobs"));
+    edtobs->setMinimumHeight(60);
+    connect(edtobs, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_carregandoNota)
+            m_notaDigitada = true;
+    });
+    auto *nota = new QVBoxLayout;
+    nota->setSpacing(1);
+    nota->addWidget(
         new QLabel(QStringLiteral("F2 - Observações e informações complementares"), this));
-    moldura->addWidget(edtobs);
+    nota->addWidget(edtobs, 1);
 
     // Contacts (the images page comes with the photos of parties).
     pgc = new QTabWidget(this);
     pgc->setObjectName(QStringLiteral("pgc"));
     tabcontatos = new QWidget(pgc);
-    btnovo = new QPushButton(QStringLiteral("INS - Novo"), tabcontatos);
-    btaltera = new QPushButton(QStringLiteral("ENTER - Alterar"), tabcontatos);
-    btapaga = new QPushButton(QStringLiteral("DEL - Apagar"), tabcontatos);
+    btnovo = botao(tabcontatos, QStringLiteral("INS - Novo"), "btnovo");
+    btaltera = botao(tabcontatos, QStringLiteral("ENTER - Alterar"), "btaltera");
+    btapaga = botao(tabcontatos, QStringLiteral("DEL - Apagar"), "btapaga");
     dbgridcontatos = new tesorel::ui::Grade(tabcontatos);
     dbgridcontatos->setObjectName(QStringLiteral("dbgridcontatos"));
     auto *lc = new QVBoxLayout(tabcontatos);
+    lc->setContentsMargins(4, 4, 4, 4);
     auto *bc = new QHBoxLayout;
-    for (QPushButton *b : {btnovo, btaltera, btapaga}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+    for (QPushButton *b : {btnovo, btaltera, btapaga})
         bc->addWidget(b);
-    }
     bc->addStretch();
     lc->addLayout(bc);
-    lc->addWidget(dbgridcontatos);
+    lc->addWidget(dbgridcontatos, 1);
+
     tabedicao = new QWidget(pgc);
     auto *le = new QGridLayout(tabedicao);
-    edtnomecontato = campo("edtnomecontato", 80, Maiusculas);
-    edtdescricaocontato = campo("edtdescricaocontato", 40, Maiusculas);
-    edtfonecontato = campo("edtfonecontato", 15, Maiusculas);
-    edtemailcontato = campo("edtemailcontato", 60, Minusculas);
-    le->addWidget(new QLabel(QStringLiteral("Nome do contato"), tabedicao), 0, 0);
-    le->addWidget(edtnomecontato, 0, 1);
-    le->addWidget(new QLabel(QStringLiteral("Descrição"), tabedicao), 1, 0);
-    le->addWidget(edtdescricaocontato, 1, 1);
-    le->addWidget(new QLabel(QStringLiteral("Telefone"), tabedicao), 2, 0);
-    le->addWidget(edtfonecontato, 2, 1);
-    le->addWidget(new QLabel(QStringLiteral("Email"), tabedicao), 3, 0);
-    le->addWidget(edtemailcontato, 3, 1);
-    Btsalvacontato = new QPushButton(QStringLiteral("&Salvar"), tabedicao);
-    btcancelacontato = new QPushButton(QStringLiteral("ESC - Cancelar"), tabedicao);
+    le->setVerticalSpacing(3);
+    auto contato = [this](const char *nome, const tesorel::store::TableDef &def, const char *coluna,
+                          Caixa caixa) {
+        Campo *c = campotexto(nome, def, coluna, caixa);
+        c->setParent(tabedicao);
+        return c;
+    };
+    edtnomecontato = contato("edtnomecontato", con, "nome", Caixa::Maiusculas);
+    edtdescricaocontato = contato("edtdescricaocontato", con, "descricao", Caixa::Maiusculas);
+    edtfonecontato = contato("edtfonecontato", con, "telefone", Caixa::Maiusculas);
+    edtemailcontato = contato("edtemailcontato", con, "email", Caixa::Minusculas);
+    const std::pair<const char *, Campo *> linhas[] = {{"Nome do contato", edtnomecontato},
+                                                       {"Descrição", edtdescricaocontato},
+                                                       {"Telefone", edtfonecontato},
+                                                       {"Email", edtemailcontato}};
+    int l = 0;
+    for (const auto &[rotulo, caixa] : linhas) {
+        le->addWidget(new QLabel(QString::fromUtf8(rotulo), tabedicao), l, 0);
+        le->addWidget(caixa, l++, 1);
+    }
+    Btsalvacontato = botao(tabedicao, QStringLiteral("&Salvar"), "Btsalvacontato");
+    btcancelacontato = botao(tabedicao, QStringLiteral("ESC - Cancelar"), "btcancelacontato");
     auto *be = new QHBoxLayout;
     be->addStretch();
-    for (QPushButton *b : {Btsalvacontato, btcancelacontato}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        be->addWidget(b);
-    }
-    le->addLayout(be, 4, 0, 1, 2);
+    be->addWidget(Btsalvacontato);
+    be->addWidget(btcancelacontato);
+    le->addLayout(be, l, 0, 1, 2);
+    le->setRowStretch(l + 1, 1);
     pgc->addTab(tabcontatos, QStringLiteral("Contatos"));
     pgc->addTab(tabedicao, QStringLiteral("Edição de Contato"));
-    pgc->setMinimumHeight(200);
-    moldura->addWidget(pgc, 1);
 
-    btsalva = new QPushButton(QStringLiteral("&Salvar"), this);
-    btsalva->setObjectName(QStringLiteral("btsalva"));
-    btcancela = new QPushButton(QStringLiteral("ESC - Cancelar"), this);
-    btcancela->setObjectName(QStringLiteral("btcancela"));
+    auto *baixo = new QHBoxLayout;
+    baixo->addLayout(nota, 1);
+    baixo->addWidget(pgc, 1);
+    moldura->addLayout(baixo, 1);
+
+    btsalva = botao(this, QStringLiteral("&Salvar"), "btsalva");
+    btcancela = botao(this, QStringLiteral("ESC - Cancelar"), "btcancela");
     auto *bf = new QHBoxLayout;
     bf->addStretch();
     for (QPushButton *b : {btsalva, btcancela}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setMinimumSize(150, 34);
+        b->setMinimumSize(150, 32);
         bf->addWidget(b);
     }
     moldura->addLayout(bf);
 
-    // Enter and Down go through the boxes in this order; Up goes back.
-    m_ordem = {edtbuscacnpj,
-               edtnome,
-               edtfantasia,
-               edtcnpj,
-               edtie,
-               edtfone,
-               edtcontato,
-               edtcep,
-               edtendereco,
-               edtnumero,
-               edtcomplemento,
-               edtbairro,
-               edtcidade,
-               edtuf,
-               edtreferencia,
-               edtemail,
-               edtemailnfe,
-               edtemail_cobranca,
-               edtpagina,
-               edtdtcad,
-               edtdtnascim,
-               edtnaturalidade,
-               edtcod_representante,
-               edtservico,
-               edtlimite,
-               cbserv,
-               cblimite,
-               cbbloqueio,
-               cbcliente,
-               cbfornece,
-               cbalerta};
-    for (QWidget *w : m_ordem) {
-        auto *c = qobject_cast<Campo *>(w);
-        if (c == nullptr)
+    // --- Keys
+    // --------------------------------------------------------------------------------------- Enter
+    // and Down go through the boxes in this order; Up goes back.
+    cadeia->adiciona({edtbuscacnpj,
+                      edtnome,
+                      edtfantasia,
+                      edtcnpj,
+                      edtie,
+                      edtfone,
+                      edtcontato,
+                      edtcep,
+                      edtendereco,
+                      edtnumero,
+                      edtcomplemento,
+                      edtbairro,
+                      edtcidade,
+                      edtuf,
+                      edtreferencia,
+                      edtemail,
+                      edtemailnfe,
+                      edtemail_cobranca,
+                      edtpagina,
+                      edtdtcad,
+                      edtdtnascim,
+                      edtnaturalidade,
+                      edtcod_representante,
+                      edtservico,
+                      edtlimite,
+                      cbserv,
+                      cblimite,
+                      cbbloqueio,
+                      cbcliente,
+                      cbfornece,
+                      cbalerta});
+    for (Campo *c : findChildren<Campo *>()) {
+        if (c == edtbuscacnpj || !cadeia->contem(c))
             continue;
-        connect(c, &Campo::abaixo, this, [this, c] { move(c, 1); });
-        connect(c, &Campo::acima, this, [this, c] { move(c, -1); });
-        connect(c, &Campo::esc, this, &QDialog::reject);
-        connect(c, &Campo::tecla, this,
-                [this](int k, Qt::KeyboardModifiers m) { teclaComum(k, m); });
-        if (c != edtbuscacnpj)
-            connect(c, &Campo::saida, this, [this, c] { saida(c); });
+        connect(c, &Campo::saida, this, [this, c] { saida(c); });
     }
-    connect(edtbuscacnpj, &Campo::enter, this, &Tfrmcadcli::btbuscacliClick);
-    connect(edtcep, &Campo::enter, this, [this] {
+    cadeia->aoEnter(edtbuscacnpj, [this] { btbuscacliClick(); });
+    cadeia->aoEnter(edtcep, [this] {
         btbuscacepClick();
-        edtendereco->setFocus();
+        CadeiaFoco::vai(edtendereco);
     });
-    connect(edtcidade, &Campo::enter, this, &Tfrmcadcli::enterCidade);
-    connect(edtservico, &Campo::enter, this, &Tfrmcadcli::enterServico);
-    connect(edtcod_representante, &Campo::enter, this, &Tfrmcadcli::enterRepresentante);
-    for (QWidget *w : m_ordem)
-        if (auto *c = qobject_cast<Campo *>(w); c != nullptr && c != edtbuscacnpj && c != edtcep &&
-                                                c != edtcidade && c != edtservico &&
-                                                c != edtcod_representante)
-            connect(c, &Campo::enter, this, [this, c] { move(c, 1); });
+    cadeia->aoEnter(edtcidade, [this] { enterCidade(); });
+    cadeia->aoEnter(edtservico, [this] { enterServico(); });
+    cadeia->aoEnter(edtcod_representante, [this] { enterRepresentante(); });
 
     // The contact boxes: Enter/Down and Up move, Esc cancels the contact, Enter in the last saves.
-    const QList<Campo *> contato = {edtnomecontato, edtdescricaocontato, edtfonecontato,
-                                    edtemailcontato};
-    for (int i = 0; i < contato.size(); ++i) {
-        Campo *c = contato.at(i);
-        Campo *seguinte = contato.value(i + 1);
-        Campo *anterior = contato.value(i - 1);
-        if (seguinte != nullptr) {
-            connect(c, &Campo::enter, seguinte, [seguinte] { seguinte->setFocus(); });
-            connect(c, &Campo::abaixo, seguinte, [seguinte] { seguinte->setFocus(); });
-        }
-        if (anterior != nullptr)
-            connect(c, &Campo::acima, anterior, [anterior] { anterior->setFocus(); });
-        connect(c, &Campo::esc, this, &Tfrmcadcli::mostraContatos);
-    }
-    connect(edtemailcontato, &Campo::enter, this, &Tfrmcadcli::salvaContato);
+    auto *cadeiaContato = new CadeiaFoco(this);
+    cadeiaContato->adiciona({edtnomecontato, edtdescricaocontato, edtfonecontato, edtemailcontato});
+    cadeiaContato->aoEsc([this] { mostraContatos(); });
+    cadeiaContato->aoEnter(edtemailcontato, [this] { salvaContato(); });
 
     connect(btbuscacli, &QPushButton::clicked, this, &Tfrmcadcli::btbuscacliClick);
     connect(btbuscacep, &QPushButton::clicked, this, &Tfrmcadcli::btbuscacepClick);
@@ -458,13 +410,26 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
 
 void Tfrmcadcli::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
-    if (m_aberta)
+    if (!m_medida) {
+        m_medida = true;
+        cabeNaTela();
+    }
+    Tformulario::showEvent(event);
+}
+
+void Tfrmcadcli::cabeNaTela()
+{
+    // The smallest shop screen (1366 x 768, less its task bar) holds the whole window: the memo and
+    // the contacts give up height first.
+    const QScreen *s = screen();
+    if (s == nullptr)
         return;
-    m_aberta = true;
-    if (const QScreen *s = screen())
-        QDialog::move(s->availableGeometry().center() - rect().center());
-    abre();
+    const QRect area = s->availableGeometry();
+    QSize tamanho = sizeHint().expandedTo(QSize(980, 0));
+    tamanho = tamanho.boundedTo(area.size());
+    resize(tamanho);
+    setMaximumHeight(area.height());
+    QDialog::move(area.center() - QPoint(tamanho.width() / 2, tamanho.height() / 2));
 }
 
 void Tfrmcadcli::abre()
@@ -472,20 +437,19 @@ void Tfrmcadcli::abre()
     Tabela *contatos = dm().tblcliente1;
     contatos->open();
     dbgridcontatos->setDataset(contatos,
-                               {{QStringLiteral("nome"), QStringLiteral("Nome do contato"), 260},
-                                {QStringLiteral("telefone"), QStringLiteral("Telefone"), 130},
-                                {QStringLiteral("email"), QStringLiteral("Email"), 220},
-                                {QStringLiteral("descricao"), QStringLiteral("Descrição"), 180}});
+                               {{QStringLiteral("nome"), QStringLiteral("Nome do contato"), 220},
+                                {QStringLiteral("telefone"), QStringLiteral("Telefone"), 110},
+                                {QStringLiteral("email"), QStringLiteral("Email"), 180},
+                                {QStringLiteral("descricao"), QStringLiteral("Descrição"), 150}});
     m_layout = new tesorel::ui::HeaderLayoutKeeper(dbgridcontatos->horizontalHeader(),
                                                    QStringLiteral("gridcontatoscadcli.cnf"), this);
     if (novo) {
         pgc->hide();
         edtcodigo->clear();
-        edtbuscacnpj->setFocus();
+        CadeiaFoco::vai(edtbuscacnpj);
     } else {
         preenche();
-        edtnome->selectAll();
-        edtnome->setFocus();
+        CadeiaFoco::vai(edtnome);
     }
 }
 
@@ -540,7 +504,11 @@ void Tfrmcadcli::preenche()
     if (nota.endsWith(QStringLiteral("\r\n")))
         nota.chop(2);
     nota.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_carregandoNota = true;
     edtobs->setPlainText(nota);
+    m_carregandoNota = false;
+    m_notaDe = texto("codigo");
+    m_notaDigitada = false;
 }
 
 Tdadoscli Tfrmcadcli::dados() const
@@ -584,12 +552,15 @@ Tdadoscli Tfrmcadcli::dados() const
     QString nota = edtobs->toPlainText();
     nota.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     d.obs = nota;
+    // The memo holds this party's own note, or what the user wrote: anything else (the window's
+    // data going to another party found by its CPF/CNPJ) leaves that party's note alone.
+    d.gravanota = m_notaDigitada || (!m_notaDe.isEmpty() && d.codigo == m_notaDe);
     return d;
 }
 
 // --- Keys -----------------------------------------------------------------------------------
 
-bool Tfrmcadcli::teclaComum(int key, Qt::KeyboardModifiers mods)
+bool Tfrmcadcli::teclafuncao(int key, Qt::KeyboardModifiers mods)
 {
     QCheckBox *alvo = nullptr;
     switch (key) {
@@ -621,58 +592,6 @@ bool Tfrmcadcli::teclaComum(int key, Qt::KeyboardModifiers mods)
     return true;
 }
 
-void Tfrmcadcli::move(QWidget *de, int passo)
-{
-    int i = int(m_ordem.indexOf(de));
-    const int n = int(m_ordem.size());
-    for (int k = 0; k < n; ++k) {
-        i = ((i + passo) % n + n) % n;
-        QWidget *w = m_ordem.at(i);
-        if (w->isEnabled() && w->isVisibleTo(this)) {
-            w->setFocus();
-            return;
-        }
-    }
-}
-
-bool Tfrmcadcli::eventFilter(QObject *watched, QEvent *event)
-{
-    // The check boxes share the boxes' keys.
-    if (event->type() == QEvent::KeyPress) {
-        auto *c = qobject_cast<QCheckBox *>(watched);
-        auto *e = static_cast<QKeyEvent *>(event);
-        if (c != nullptr) {
-            switch (e->key()) {
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Down:
-                move(c, 1);
-                return true;
-            case Qt::Key_Up:
-                move(c, -1);
-                return true;
-            case Qt::Key_Escape:
-                reject();
-                return true;
-            default:
-                return teclaComum(e->key(), e->modifiers());
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void Tfrmcadcli::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        reject();
-        return;
-    }
-    if (teclaComum(event->key(), event->modifiers()))
-        return;
-    QDialog::keyPressEvent(event);
-}
-
 // --- Leaving the boxes ------------------------------------------------------------------------
 
 void Tfrmcadcli::saida(Campo *c)
@@ -681,12 +600,7 @@ void Tfrmcadcli::saida(Campo *c)
         edtdtnascim->clear();
     if (!datavalida(edtdtcad->text()))
         edtdtcad->setText(datatexto(hoje()));
-    double limite = 0;
-    try {
-        limite = valordotexto(edtlimite->text());
-    } catch (const Terro &) {
-        limite = 0;
-    }
+    const double limite = valordotextoopcional(edtlimite->text()).value_or(0);
     edtlimite->setText(formatavalor(limite));
     if (c == edtlimite || c == edtvalor)
         cblimite->setChecked(limite > 0);
@@ -716,7 +630,7 @@ void Tfrmcadcli::saidacnpj()
         edtcnpj->setText(formatadocumento(chave));
         return;
     }
-    aviso(QStringLiteral("CNPJ / CPF inválido !!"));
+    recusa(QStringLiteral("CNPJ / CPF inválido !!"));
     edtcnpj->clear();
 }
 
@@ -731,7 +645,7 @@ void Tfrmcadcli::saidaie()
         edtie->setText(formataie(edtie->text(), edtuf->text()));
         return;
     }
-    aviso(QStringLiteral("Inscrição estadual inválida para a UF !"));
+    recusa(QStringLiteral("Inscrição estadual inválida para a UF !"));
     edtie->clear();
 }
 
@@ -740,7 +654,7 @@ void Tfrmcadcli::saidaie()
 void Tfrmcadcli::btbuscacliClick()
 {
     if (edtbuscacnpj->text().isEmpty()) {
-        edtnome->setFocus();
+        CadeiaFoco::vai(edtnome);
         return;
     }
     const QString chave = chavedocumento(edtbuscacnpj->text());
@@ -790,14 +704,14 @@ void Tfrmcadcli::btbuscacliClick()
         }
     }
     if (!validadocumento(chave)) {
-        aviso(QStringLiteral("O conteúdo digitado não é um CNPJ ou CPF válido !"));
+        recusa(QStringLiteral("O conteúdo digitado não é um CNPJ ou CPF válido !"));
         edtbuscacnpj->clear();
-        edtbuscacnpj->setFocus();
+        CadeiaFoco::vai(edtbuscacnpj);
         return;
     }
     edtbuscacnpj->setText(formatadocumento(chave));
     edtcnpj->setText(edtbuscacnpj->text());
-    edtnome->setFocus();
+    CadeiaFoco::vai(edtnome);
 }
 
 void Tfrmcadcli::btbuscacepClick()
@@ -830,11 +744,12 @@ void Tfrmcadcli::btbuscacidadeClick()
 
 void Tfrmcadcli::enterCidade()
 {
-    const QString nome = edtcidade->text();
-    if (nome.isEmpty()) {
-        move(edtcidade, 1);
+    if (edtcidade->text().isEmpty()) {
+        cadeia->avanca(edtcidade);
         return;
     }
+    // The table keeps the names without accents: "SÃO PAULO" is found as "SAO PAULO".
+    const QString nome = chavecidade(edtcidade->text());
     Tabela *c = dm().tblcidades;
     c->close();
     c->setFilter(QString());
@@ -857,75 +772,84 @@ void Tfrmcadcli::enterCidade()
     }
     edtcidade->setText(c->text(QStringLiteral("cidade")));
     edtuf->setText(c->text(QStringLiteral("uf")));
-    edtcnpj->setFocus();
+    CadeiaFoco::vai(edtcnpj);
 }
 
-void Tfrmcadcli::btbuscaservClick()
+Tregracodigo Tfrmcadcli::regraservico()
 {
-    Tfrmbuscaserv f(this);
-    f.exec();
     Tabela *s = dm().tblservicos;
-    if (s->isActive() && s->recNo() > 0 && !s->isNull(QStringLiteral("codigo"))) {
-        edtservico->setText(s->text(QStringLiteral("codigo")));
-        edtdescserv->setText(s->text(QStringLiteral("descricao")));
-        edtvalor->setText(s->text(QStringLiteral("valor")));
-    }
-}
-
-void Tfrmcadcli::enterServico()
-{
-    const QString codigo = edtservico->text().trimmed();
-    if (codigo.isEmpty()) {
-        cbcliente->setFocus();
-        return;
-    }
-    Tabela *s = dm().tblservicos;
-    bool achou;
-    if (codigo == QLatin1String("0")) {
+    Tregracodigo r;
+    r.busca = [this, s] {
         Tfrmbuscaserv f(this);
         f.exec();
-        achou = s->isActive() && s->recNo() > 0 && !s->text(QStringLiteral("codigo")).isEmpty();
-    } else {
+        return s->isActive() && s->recNo() > 0 && !s->isNull(QStringLiteral("codigo"));
+    };
+    r.localiza = [s](const QString &codigo) {
         s->close();
         s->setFilter(QString());
         s->setFiltered(false);
         s->setIndexName(QString());
         s->open();
-        achou = s->locate(QStringLiteral("codigo"), codigo.toLongLong());
-    }
-    if (achou) {
+        return s->locate(QStringLiteral("codigo"), codigo.toLongLong());
+    };
+    r.preenche = [this, s] {
         edtservico->setText(s->text(QStringLiteral("codigo")));
         edtdescserv->setText(s->text(QStringLiteral("descricao")));
         edtvalor->setText(s->text(QStringLiteral("valor")));
+    };
+    r.limpa = [this] {
+        edtservico->clear();
+        edtdescserv->clear();
+        edtvalor->setText(formatavalor(0));
+        cbserv->setChecked(false);
+    };
+    return r;
+}
+
+void Tfrmcadcli::btbuscaservClick()
+{
+    buscacodigo(regraservico());
+}
+
+void Tfrmcadcli::enterServico()
+{
+    switch (resolvecodigo(edtservico, regraservico())) {
+    case Tcodigo::achou:
         cbserv->setChecked(true);
-        move(edtservico, 1);
-        return;
+        cadeia->avanca(edtservico);
+        break;
+    case Tcodigo::vazio:
+    case Tcodigo::naoachou:
+        CadeiaFoco::vai(cbcliente);
+        break;
+    case Tcodigo::cancelou:
+        break;
     }
-    aviso(QStringLiteral("O cadastro solicitado não foi encontrado !"));
-    edtservico->clear();
-    edtdescserv->clear();
-    edtvalor->setText(formatavalor(0));
-    cbserv->setChecked(false);
-    cbcliente->setFocus();
+}
+
+Tregracodigo Tfrmcadcli::regrarepresentante()
+{
+    return ::regrarepresentante(this, edtcod_representante, edtnome_representante);
 }
 
 void Tfrmcadcli::btbuscarepresentanteClick()
 {
-    Tfrmbuscafunc f(this);
-    f.exec();
-    Tabela *t = dm().tblfuncion;
-    if (t->isActive() && t->recNo() > 0) {
-        edtcod_representante->setText(t->text(QStringLiteral("codigo")));
-        edtnome_representante->setText(t->text(QStringLiteral("nome")));
-    }
+    buscacodigo(regrarepresentante());
 }
 
 void Tfrmcadcli::enterRepresentante()
 {
-    if (resolverepresentante(this, edtcod_representante, edtnome_representante))
-        edtdtnascim->setFocus();
-    else
-        cbcliente->setFocus();
+    switch (resolvecodigo(edtcod_representante, regrarepresentante())) {
+    case Tcodigo::achou:
+    case Tcodigo::vazio:
+        CadeiaFoco::vai(edtdtnascim);
+        break;
+    case Tcodigo::naoachou:
+        CadeiaFoco::vai(cbcliente);
+        break;
+    case Tcodigo::cancelou:
+        break;
+    }
 }
 
 // --- Saving -------------------------------------------------------------------------------------
@@ -946,9 +870,8 @@ void Tfrmcadcli::btsalvaClick()
             t->setIndexName(QStringLiteral("cnpj"));
             if (t->findKey({edtcnpj->text()}) &&
                 (insere || t->text(QStringLiteral("codigo")) != edtcodigo->text())) {
-                QApplication::beep();
-                if (!exibealerta(QStringLiteral("Cliente já cadastrado. Atualizar dados ?!"), 1)) {
-                    edtnome->setFocus();
+                if (!confirma(QStringLiteral("Cliente já cadastrado. Atualizar dados ?!"))) {
+                    CadeiaFoco::vai(edtnome);
                     return;
                 }
                 edtcodigo->setText(t->text(QStringLiteral("codigo")));
@@ -958,9 +881,21 @@ void Tfrmcadcli::btsalvaClick()
         }
 
         Tdadoscli d = dados();
-        salvacli(d, insere);
+        codigosalvo = salvacli(d, insere);
         edtcodigo->setText(d.codigo);
         edtidcli->setText(d.id);
+        if (!d.gravanota) {
+            // The party kept its note: show it, so that a later save writes what is seen.
+            QString nota = recebetexto(pastadocumentos(), arquivonotacli(d.codigo));
+            if (nota.endsWith(QStringLiteral("\r\n")))
+                nota.chop(2);
+            nota.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            m_carregandoNota = true;
+            edtobs->setPlainText(nota);
+            m_carregandoNota = false;
+        }
+        m_notaDe = d.codigo;
+        m_notaDigitada = false;
 
         pgc->show();
         if (novo) {
@@ -970,7 +905,7 @@ void Tfrmcadcli::btsalvaClick()
             accept();
         }
     } catch (const Terro &e) {
-        aviso(e.mensagem());
+        recusa(e.mensagem());
     }
 }
 
@@ -1001,14 +936,14 @@ void Tfrmcadcli::editaContato(bool novoContato)
         edtemailcontato->setText(c->text(QStringLiteral("email")));
     }
     pgc->setCurrentWidget(tabedicao);
-    edtnomecontato->setFocus();
+    CadeiaFoco::vai(edtnomecontato);
 }
 
 void Tfrmcadcli::salvaContato()
 {
     if (edtnomecontato->text().isEmpty() && edtfonecontato->text().isEmpty()) {
-        aviso(QStringLiteral("Falta dados para salvar o registro !!"));
-        edtnomecontato->setFocus();
+        recusa(QStringLiteral("Falta dados para salvar o registro !!"));
+        CadeiaFoco::vai(edtnomecontato);
         return;
     }
     Tabela *c = dm().tblcliente1;
@@ -1032,7 +967,7 @@ void Tfrmcadcli::salvaContato()
         tr.confirma();
     } catch (const Terro &e) {
         c->cancel();
-        aviso(e.mensagem());
+        recusa(e.mensagem());
         return;
     }
     mostraContatos();
@@ -1044,17 +979,16 @@ void Tfrmcadcli::apagaContato()
     if (!c->isActive() || c->recNo() <= 0)
         return;
     if (!temacesso(100)) {
-        aviso(QStringLiteral("Usuário não autorizado a realizar a operação !!"));
+        recusa(QStringLiteral("Usuário não autorizado a realizar a operação !!"));
         return;
     }
-    QApplication::beep();
-    if (!exibealerta(QStringLiteral("O cadastro selecionado será excluído ?!"), 1))
+    if (!confirma(QStringLiteral("O cadastro selecionado será excluído ?!")))
         return;
     try {
         tesorel::store::Transacao tr(dm().dbdados);
         c->remove();
         tr.confirma();
     } catch (const Terro &e) {
-        aviso(e.mensagem());
+        recusa(e.mensagem());
     }
 }

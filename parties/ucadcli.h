@@ -1,38 +1,36 @@
 #pragma once
 
+#include "app/uformulario.h"
 #include "parties/uclientes.h"
 
-#include <QDialog>
-
 class QCheckBox;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 namespace tesorel::ui {
-class Campo;
 class Grade;
 class HeaderLayoutKeeper;
+class Memo;
 } // namespace tesorel::ui
 
 // "Cadastro de Cliente / Fornecedor": creates or edits one party, its contacts and its note.
-class Tfrmcadcli : public QDialog {
+class Tfrmcadcli : public Tformulario {
     Q_OBJECT
 public:
     explicit Tfrmcadcli(QWidget *parent = nullptr);
 
     bool novo = true;
     bool novocontato = false;
+    // The code of the party the last save wrote; 0 while nothing was saved.
+    qint64 codigosalvo = 0;
 
-    using Campo = tesorel::ui::Campo;
     Campo *edtbuscacnpj, *edtcodigo, *edtidcli, *edtnome, *edtfantasia, *edtcep, *edtendereco,
         *edtnumero, *edtcomplemento, *edtbairro, *edtcidade, *edtuf, *edtcnpj, *edtie, *edtfone,
         *edtcontato, *edtemail, *edtemailnfe, *edtemail_cobranca, *edtreferencia, *edtpagina,
         *edtdtcad, *edtdtnascim, *edtpai, *edtmae, *edtconjuge, *edtnaturalidade, *edtservico,
         *edtdescserv, *edtvalor, *edtlimite, *edtcod_representante, *edtnome_representante;
     QCheckBox *cbserv, *cblimite, *cbbloqueio, *cbcliente, *cbfornece, *cbalerta;
-    QPlainTextEdit *edtobs;
+    tesorel::ui::Memo *edtobs;
     QPushButton *btbuscacli, *btbuscacnpj, *btbuscacnpjrfb, *btbuscacep, *btbuscacidade,
         *btbuscaserv, *btbuscarepresentante, *btsalva, *btcancela;
 
@@ -50,28 +48,31 @@ public:
     void btsalvaClick();
 
 protected:
+    void abre() override;
+    bool teclafuncao(int key, Qt::KeyboardModifiers mods) override;
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void abre();
     void preenche(); // every box from the current "cliente" row
     Tdadoscli dados() const;
-    bool teclaComum(int key, Qt::KeyboardModifiers mods);
-    void move(QWidget *de, int passo);
     void saida(Campo *c);
     void saidacnpj();
     void saidaie();
     void enterCidade();
     void enterServico();
     void enterRepresentante();
+    Tregracodigo regraservico();
+    Tregracodigo regrarepresentante();
     void mostraContatos();
     void editaContato(bool novoContato);
     void salvaContato();
     void apagaContato();
+    void cabeNaTela();
 
-    bool m_aberta = false;
-    QList<QWidget *> m_ordem;
+    // Whose note the memo shows (empty: none), and whether the user wrote in it since.
+    QString m_notaDe;
+    bool m_notaDigitada = false;
+    bool m_carregandoNota = false;
+    bool m_medida = false;
     tesorel::ui::HeaderLayoutKeeper *m_layout = nullptr;
 };

@@ -49,9 +49,12 @@ namespace {
 
 // " and coluna like 'antes + texto + depois'", with "%", "_" and "\" of the typed text escaped so
 // that they are searched as themselves (the escape clause appears only when it is needed).
-QString clausulaComo(const QString &coluna, const QString &texto, bool contem)
+// `semcaixa`: upper case on both sides; an accented letter matches any one character, since the
+// engines fold accented letters differently (SQLite's upper() leaves them as they are).
+QString clausulaComo(const QString &coluna, const QString &texto, bool contem,
+                     bool semcaixa = false)
 {
-    QString t = texto;
+    QString t = semcaixa ? texto.toUpper() : texto;
     const bool especial = t.contains(QLatin1Char('%')) || t.contains(QLatin1Char('_')) ||
                           t.contains(QLatin1Char('\\'));
     if (especial) {
@@ -59,9 +62,14 @@ QString clausulaComo(const QString &coluna, const QString &texto, bool contem)
         t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
         t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     }
+    if (semcaixa)
+        for (QChar &c : t)
+            if (c.unicode() > 127 && c.isLetter())
+                c = QLatin1Char('_');
     const QString padrao =
         contem ? QString(QLatin1Char('%') + t + QLatin1Char('%')) : QString(t + QLatin1Char('%'));
-    return QStringLiteral(" and ") + coluna + QStringLiteral(" like ") + literal(padrao) +
+    const QString alvo = semcaixa ? QStringLiteral("upper(") + coluna + QLatin1Char(')') : coluna;
+    return QStringLiteral(" and ") + alvo + QStringLiteral(" like ") + literal(padrao) +
            (especial ? QStringLiteral(" escape '\\'") : QString());
 }
 
@@ -70,13 +78,15 @@ QString clausulaComo(const QString &coluna, const QString &texto, bool contem)
 QString condicaofiltro(const Tfiltrocli &f)
 {
     QString r = QStringLiteral("codigo>0 ");
-    auto inclui = [&r](const QString &texto, const char *coluna, bool contem) {
+    auto inclui = [&r](const QString &texto, const char *coluna, bool contem,
+                       bool semcaixa = false) {
         if (!texto.isEmpty())
-            r += clausulaComo(QLatin1String(coluna), texto, contem);
+            r += clausulaComo(QLatin1String(coluna), texto, contem, semcaixa);
     };
     inclui(f.nome, "nome", false);
     inclui(f.fantasia, "fantasia", false);
-    inclui(f.contato, "contato", true);
+    // The record keeps contacts in upper case while the box takes lower case.
+    inclui(f.contato, "contato", true, true);
     inclui(f.bairro, "bairro", false);
     inclui(f.cidade, "cidade", false);
     inclui(f.uf, "uf", false);
@@ -86,7 +96,7 @@ QString condicaofiltro(const Tfiltrocli &f)
     if (!f.representante.isEmpty() && enumero(f.representante))
         r += QStringLiteral(" and codigo_representante=") +
              QString::number(f.representante.toLongLong());
-    inclui(f.obs, "upper(obs)", true);
+    inclui(f.obs, "obs", true, true);
     inclui(f.busca,
            "upper(nome+fantasia+contato+pagina+profissao+endereco+bairro+cidade+fone+email+cnpj+ie+"
            "im+obs+referencia+pai+mae+conjuge+naturalidade)",
@@ -102,6 +112,20 @@ QString condicaofiltro(const Tfiltrocli &f)
     return r;
 }
 
+QString chavecidade(const QString &nome)
+{
+    const QString decomposto = nome.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(decomposto.size());
+    for (QChar c : decomposto) {
+        if (c.category() == QChar::Mark_NonSpacing)
+            continue;
+        const char16_t u = c.toUpper().unicode();
+        r += ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')) ? QChar(u) : QLatin1Char(' ');
+    }
+    return r.simplified();
+}
+
 QString idcliente(qint64 codigo, qint64 filial)
 {
     const QString base = QStringLiteral("54") + zeros(filial, 2) + zeros(codigo, 8);
@@ -113,12 +137,8 @@ QString comandosalvacli(const Tdadoscli &d, bool novo, qint64 codigo, const QDat
 {
     auto data = [](const QDate &x) { return literal(x.toString(QStringLiteral("yyyy-MM-dd"))); };
     auto booleano = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    double limite = 0;
-    try {
-        limite = valordotexto(d.limite);
-    } catch (const Terro &) {
-        limite = 0; // the box takes only digits and a comma; anything else reads as no limit
-    }
+    // The box takes only digits and a comma; anything else reads as no limit.
+    const double limite = valordotextoopcional(d.limite).value_or(0);
     const QString servico = d.servico_codigo.trimmed().isEmpty()
                                 ? QStringLiteral("null")
                                 : QString::number(d.servico_codigo.trimmed().toLongLong());
@@ -166,8 +186,11 @@ QString comandosalvacli(const Tdadoscli &d, bool novo, qint64 codigo, const QDat
         {"bloqueio", booleano(d.bloqueio)},
         {"hora_alteracao", literal(momento.time().toString(QStringLiteral("hh:mm:ss")))},
     };
+    QList<std::pair<const char *, QString>> todos = valores;
+    if (d.gravanota)
+        todos.append({"obs", literal(d.obs)});
     QStringList colunas, dados, pares;
-    for (const auto &[coluna, valor] : valores) {
+    for (const auto &[coluna, valor] : todos) {
         colunas << QLatin1String(coluna);
         dados << valor;
         pares << QLatin1String(coluna) + QLatin1Char('=') + valor;
@@ -208,7 +231,8 @@ qint64 salvacli(Tdadoscli &d, bool novo)
     dm_.qru->setSql(QString());
 
     // The note goes once the row is safe: a save that fails must not replace any party's note.
-    gravatexto(d.obs, pastadocumentos(), arquivonotacli(d.codigo));
+    if (d.gravanota)
+        gravatexto(d.obs, pastadocumentos(), arquivonotacli(d.codigo));
 
     Tabela *t = dm_.tblcliente;
     t->close();

@@ -24,8 +24,13 @@ struct Tfiltrocli {
     int fornecedores = 2; // 0 suppliers, 1 not suppliers, 2 all
 };
 // "codigo>0 " followed by the clauses of the filled boxes; every typed value goes through the one
-// quoting helper, so a quote, "%" or a condition typed in a box is searched literally.
+// quoting helper, so a quote, "%" or a condition typed in a box is searched literally. Contact and
+// note are compared without regard to case (an accented letter matches in either case).
 QString condicaofiltro(const Tfiltrocli &f);
+
+// A city's name as the table of cities keeps it: upper case, no accents, other signs as blanks
+// ("São João d'Aliança" -> "SAO JOAO D ALIANCA").
+QString chavecidade(const QString &nome);
 
 // "54", the branch in 2 digits, the code in 8 digits and the EAN-13 check digit.
 QString idcliente(qint64 codigo, qint64 filial);
@@ -43,13 +48,17 @@ struct Tdadoscli {
     bool servico_cobrar_taxa = true, limitar = false, cliente = true, fornecedor = true,
          alerta = false, bloqueio = false;
     QString codigo_representante;
-    QString obs; // the note, kept as a file
+    QString obs; // the note, kept as a file (and copied into "obs", where the filter looks)
+    // False: the party's note stays as it is (the window shows a note the user did not give this
+    // party: another party's data found by its CPF/CNPJ).
+    bool gravanota = true;
 };
 
 // Writes the party: a new code from the counter and an insert when `novo`, else an update of the
 // row whose code is in `dados.codigo`, in a transaction of its own; then the note file and the
-// suite's partner register. Returns the saved code; `dados.codigo` and
-// `dados.id` are set. Throws Terro (nothing written) when the statement fails.
+// suite's partner register. The note also goes into the column "obs", so that the filter window
+// finds it by one query instead of reading every note file. Returns the saved code; `dados.codigo`
+// and `dados.id` are set. Throws Terro (nothing written) when the statement fails.
 qint64 salvacli(Tdadoscli &dados, bool novo);
 
 // The statement salvacli runs (insert or update), for a code and the dates already decided.

@@ -1,123 +1,96 @@
 #include "parties/ufiltrocli.h"
 
-#include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "data/udm.h"
 #include "platform/ui/campo.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using tesorel::ui::Campo;
+using tesorel::ui::CadeiaFoco;
+using tesorel::ui::Caixa;
 
-bool resolverepresentante(QWidget *janela, QLineEdit *codigo, QLineEdit *nome)
+Tregracodigo regrarepresentante(QWidget *janela, QLineEdit *codigo, QLineEdit *nome)
 {
-    const QString texto = codigo->text().trimmed();
-    if (texto.isEmpty())
-        return true;
     Tabela *f = dm().tblfuncion;
-    bool achou = false;
-    if (texto == QLatin1String("0")) {
+    Tregracodigo r;
+    r.busca = [janela, f] {
         Tfrmbuscafunc busca(janela);
         busca.exec();
-        achou = f->isActive() && f->recNo() > 0 && !f->text(QStringLiteral("codigo")).isEmpty();
-    } else {
+        return f->isActive() && f->recNo() > 0 && !f->text(QStringLiteral("codigo")).isEmpty();
+    };
+    r.localiza = [f](const QString &texto) {
         f->close();
         f->setFilter(QString());
         f->setFiltered(false);
         f->setIndexName(QString());
         f->open();
-        achou = f->locate(QStringLiteral("codigo"), texto.toLongLong());
-    }
-    if (achou) {
+        return f->locate(QStringLiteral("codigo"), texto.toLongLong());
+    };
+    r.preenche = [f, codigo, nome] {
         codigo->setText(f->text(QStringLiteral("codigo")));
         nome->setText(f->text(QStringLiteral("nome")));
-        return true;
-    }
-    QApplication::beep();
-    exibealerta(QStringLiteral("O cadastro solicitado não foi encontrado !"), 0);
-    codigo->clear();
-    nome->clear();
-    return false;
+    };
+    r.limpa = [codigo, nome] {
+        codigo->clear();
+        nome->clear();
+    };
+    return r;
 }
 
 Tfrmfiltro::Tfrmfiltro(QWidget *parent)
-    : QDialog(parent)
+    : Tformulario(parent)
 {
     setObjectName(QStringLiteral("frmfiltro"));
     setWindowTitle(QStringLiteral("Filtragem de Cadastros"));
-    setModal(true);
 
+    const tesorel::store::TableDef &cli = dm().tblcliente->definition();
     auto *grade = new QGridLayout;
     int linha = 0;
-    auto campo = [&](const char *rotulo, const char *nome, bool maiusculas) {
-        auto *c = new Campo(this);
-        c->setObjectName(QLatin1String(nome));
-        c->setRecusados(QStringLiteral("\""));
-        if (maiusculas)
-            c->setMaiusculas(true);
-        else
-            c->setMinusculas(true);
+    auto poe = [&](const char *rotulo, QWidget *w) {
         grade->addWidget(new QLabel(QString::fromUtf8(rotulo), this), linha, 0);
-        grade->addWidget(c, linha, 1, 1, 2);
-        ++linha;
-        connect(c, &Campo::enter, this, [this] { move(1); });
-        connect(c, &Campo::abaixo, this, [this] { move(1); });
-        connect(c, &Campo::acima, this, [this] { move(-1); });
-        connect(c, &Campo::esc, this, &QDialog::reject);
-        connect(c, &Campo::tecla, this, [this](int k, Qt::KeyboardModifiers) { tecla(k); });
-        m_ordem << c;
-        return c;
+        grade->addWidget(w, linha++, 1, 1, 2);
     };
-    edtnome = campo("Nome/Razão Social", "edtnome", true);
-    edtfantasia = campo("Nome Fantasia", "edtfantasia", true);
-    edtbairro = campo("Bairro", "edtbairro", true);
-    edtcidade = campo("Cidade", "edtcidade", true);
-    edtuf = campo("UF", "edtuf", true);
-    edtuf->setTamanho(2);
-    edtemail = campo("E-mail", "edtemail", false);
-    edtfone = campo("Telefone", "edtfone", true);
-    edtprofissao = campo("Profissão / Atividade", "edtprofissao", false);
-    edtcontato = campo("Contato", "edtcontato", false);
-    edtobs = campo("Observação", "edtobs", true);
+    auto caixa = [&](const char *rotulo, const char *nome, const char *coluna, Caixa c) {
+        Campo *e = campotexto(nome, cli, coluna, c);
+        poe(rotulo, e);
+        return e;
+    };
+    edtnome = caixa("Nome/Razão Social", "edtnome", "nome", Caixa::Maiusculas);
+    edtfantasia = caixa("Nome Fantasia", "edtfantasia", "fantasia", Caixa::Maiusculas);
+    edtbairro = caixa("Bairro", "edtbairro", "bairro", Caixa::Maiusculas);
+    edtcidade = caixa("Cidade", "edtcidade", "cidade", Caixa::Maiusculas);
+    edtuf = caixa("UF", "edtuf", "uf", Caixa::Maiusculas);
+    edtemail = caixa("E-mail", "edtemail", "email", Caixa::Minusculas);
+    edtfone = caixa("Telefone", "edtfone", "fone", Caixa::Maiusculas);
+    edtprofissao = caixa("Profissão / Atividade", "edtprofissao", "profissao", Caixa::Minusculas);
+    edtcontato = caixa("Contato", "edtcontato", "contato", Caixa::Minusculas);
+    edtobs = campotexto("edtobs", 80);
+    poe("Observação", edtobs);
 
     // The representative: code, name and the employee dialog.
-    edtcod_representante = new Campo(this);
-    edtcod_representante->setObjectName(QStringLiteral("edtcod_representante"));
-    edtcod_representante->setAceitos(QStringLiteral("0123456789"));
+    edtcod_representante = campocodigo("edtcod_representante", 9);
     edtcod_representante->setMaximumWidth(90);
-    edtnome_representante = new QLineEdit(this);
-    edtnome_representante->setEnabled(false);
+    edtnome_representante = campoleitura("edtnome_representante");
     btrepresentante = new QPushButton(QStringLiteral("..."), this);
+    btrepresentante->setObjectName(QStringLiteral("btrepresentante"));
     btrepresentante->setFocusPolicy(Qt::NoFocus);
     btrepresentante->setAutoDefault(false);
-    grade->addWidget(new QLabel(QStringLiteral("Representante"), this), linha, 0);
-    auto *rep = new QHBoxLayout;
-    rep->addWidget(edtcod_representante);
-    rep->addWidget(btrepresentante);
-    rep->addWidget(edtnome_representante, 1);
-    grade->addLayout(rep, linha, 1, 1, 2);
-    ++linha;
-    m_ordem << edtcod_representante;
-    connect(edtcod_representante, &Campo::enter, this, &Tfrmfiltro::representante);
-    connect(edtcod_representante, &Campo::abaixo, this, [this] { move(1); });
-    connect(edtcod_representante, &Campo::acima, this, [this] { move(-1); });
-    connect(edtcod_representante, &Campo::esc, this, &QDialog::reject);
-    connect(edtcod_representante, &Campo::tecla, this,
-            [this](int k, Qt::KeyboardModifiers) { tecla(k); });
-    connect(btrepresentante, &QPushButton::clicked, this, [this] {
-        edtcod_representante->setText(QStringLiteral("0"));
-        representante();
-    });
+    auto *rep = new QWidget(this);
+    auto *lrep = new QHBoxLayout(rep);
+    lrep->setContentsMargins(0, 0, 0, 0);
+    lrep->addWidget(edtcod_representante);
+    lrep->addWidget(btrepresentante);
+    lrep->addWidget(edtnome_representante, 1);
+    poe("Representante", rep);
 
-    edtbusca = campo("Expressão contida em um ou mais campos do cadastro", "edtbusca", true);
+    edtbusca = campotexto("edtbusca", 80);
+    poe("Expressão contida em um ou mais campos do cadastro", edtbusca);
 
     auto grupo = [this](const char *titulo, const char *const textos[3], QRadioButton **botoes) {
         auto *g = new QGroupBox(QString::fromUtf8(titulo), this);
@@ -130,10 +103,10 @@ Tfrmfiltro::Tfrmfiltro(QWidget *parent)
         botoes[2]->setChecked(true);
         return g;
     };
-    static const char *const cli[3] = {"F2 - Clientes", "F3 - Não clientes", "F5 - Todos"};
+    static const char *const cli3[3] = {"F2 - Clientes", "F3 - Não clientes", "F5 - Todos"};
     static const char *const forn[3] = {"F6 - Fornecedores", "F7 - Não fornecedores", "F8 - Todos"};
     auto *grupos = new QHBoxLayout;
-    grupos->addWidget(grupo("Cadastro de Clientes", cli, rgcli));
+    grupos->addWidget(grupo("Cadastro de Clientes", cli3, rgcli));
     grupos->addWidget(grupo("Cadastro de Fornecedores", forn, rgforn));
 
     btaplicar = new QPushButton(QStringLiteral("&Aplicar filtro"), this);
@@ -141,13 +114,16 @@ Tfrmfiltro::Tfrmfiltro(QWidget *parent)
     btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
     btaplicar->setObjectName(QStringLiteral("btaplicar"));
     btlimpar->setObjectName(QStringLiteral("btlimpar"));
+    btvolta->setObjectName(QStringLiteral("btvolta"));
     for (QPushButton *b : {btaplicar, btlimpar, btvolta})
         b->setAutoDefault(false);
     btvolta->setFocusPolicy(Qt::NoFocus);
-    m_ordem << btaplicar << btlimpar;
     connect(btaplicar, &QPushButton::clicked, this, &Tfrmfiltro::btaplicarClick);
     connect(btlimpar, &QPushButton::clicked, this, &Tfrmfiltro::btlimparClick);
     connect(btvolta, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btrepresentante, &QPushButton::clicked, this, [this] {
+        buscacodigo(regrarepresentante(this, edtcod_representante, edtnome_representante));
+    });
 
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
@@ -158,6 +134,11 @@ Tfrmfiltro::Tfrmfiltro(QWidget *parent)
     l->addLayout(grade);
     l->addLayout(grupos);
     l->addLayout(botoes);
+
+    cadeia->adiciona({edtnome, edtfantasia, edtbairro, edtcidade, edtuf, edtemail, edtfone,
+                      edtprofissao, edtcontato, edtobs, edtcod_representante, edtbusca, btaplicar,
+                      btlimpar});
+    cadeia->aoEnter(edtcod_representante, [this] { representante(); });
     edtnome->setFocus();
 }
 
@@ -185,68 +166,39 @@ Tfiltrocli Tfrmfiltro::valores() const
     return f;
 }
 
-void Tfrmfiltro::tecla(int key)
+bool Tfrmfiltro::teclafuncao(int key, Qt::KeyboardModifiers)
 {
     switch (key) {
     case Qt::Key_F2:
         rgcli[0]->setChecked(true);
-        break;
+        return true;
     case Qt::Key_F3:
         rgcli[1]->setChecked(true);
-        break;
+        return true;
     case Qt::Key_F5:
         rgcli[2]->setChecked(true);
-        break;
+        return true;
     case Qt::Key_F6:
         rgforn[0]->setChecked(true);
-        break;
+        return true;
     case Qt::Key_F7:
         rgforn[1]->setChecked(true);
-        break;
+        return true;
     case Qt::Key_F8:
         rgforn[2]->setChecked(true);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
-}
-
-void Tfrmfiltro::keyPressEvent(QKeyEvent *event)
-{
-    // Keys that reach the window: the two buttons have the focus, or nothing has.
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return;
-    case Qt::Key_Down:
-        move(1);
-        return;
-    case Qt::Key_Up:
-        move(-1);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (auto *b = qobject_cast<QPushButton *>(focusWidget()))
-            b->click();
-        else
-            move(1);
-        return;
-    default:
-        tecla(event->key());
-    }
-}
-
-void Tfrmfiltro::move(int passo)
-{
-    const int i = int(m_ordem.indexOf(focusWidget()));
-    const int n = int(m_ordem.size());
-    m_ordem.at(((i < 0 ? 0 : i + passo) % n + n) % n)->setFocus();
 }
 
 void Tfrmfiltro::representante()
 {
-    resolverepresentante(this, edtcod_representante, edtnome_representante);
-    edtbusca->setFocus();
+    const Tcodigo r =
+        resolvecodigo(edtcod_representante,
+                      regrarepresentante(this, edtcod_representante, edtnome_representante));
+    if (r != Tcodigo::cancelou)
+        CadeiaFoco::vai(edtbusca);
 }
 
 void Tfrmfiltro::btaplicarClick()

@@ -490,7 +490,12 @@ QList<TableDef> montaFinanceiras()
                {"codigo", {"codigo"}},
                {"documento", {"documento"}},
                {"movimento", {"movimento"}},
-               {"movimentocaixa", {"movimentocaixa"}}}),
+               {"movimentocaixa", {"movimentocaixa"}},
+               // The receivables list of open titles by due date, and its totals and marks, read
+               // from this index alone on a book of a million titles: the situation by equality,
+               // the period as a range in the list's order, and the summed and counted columns.
+               {"situacao_vencimento",
+                {"baixado", "anulado", "vencimento", "nro", "valor", "juro", "multa", "marca"}}}),
         monta("cr1", nullptr,
               {{"numero", Int},
                {"data", Dat},

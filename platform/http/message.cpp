@@ -3,6 +3,7 @@
 #include "platform/text/cp1252.h"
 
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace tesorel::http {
 
@@ -196,12 +197,21 @@ RequestParser::State RequestParser::feed(QByteArrayView bytes)
         // A body comes with its length: these small servers never need a chunked one.
         if (!m_request.header("Transfer-Encoding").isEmpty())
             return fail(501);
+        // One length, in plain digits: two of them (or "5, 7") would let this server and a proxy in
+        // front of it see different requests in the same bytes.
+        int lengths = 0;
+        for (const Header &h : m_request.headers)
+            if (h.name.compare("Content-Length", Qt::CaseInsensitive) == 0)
+                ++lengths;
+        if (lengths > 1)
+            return fail(400);
         const QByteArray length = m_request.header("Content-Length");
-        if (!length.isEmpty()) {
-            bool ok = false;
-            m_bodyLength = length.toLongLong(&ok);
-            if (!ok || m_bodyLength < 0)
+        if (lengths == 1) {
+            if (length.isEmpty() || length.size() > 18 ||
+                !std::all_of(length.begin(), length.end(),
+                             [](char c) { return c >= '0' && c <= '9'; }))
                 return fail(400);
+            m_bodyLength = length.toLongLong();
             if (m_bodyLength > m_maxBody)
                 return fail(413);
         }

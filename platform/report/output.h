@@ -1,14 +1,16 @@
 #pragma once
 
-// Where a report goes: a PDF file, the print preview, or straight to a printer. Each lays the
-// report out first, so nothing is output when something in it cannot be drawn.
+// Where a report goes without a screen: a PDF file. Each output lays the report out first, so
+// nothing is output when something in it cannot be drawn. The preview and the printer are in
+// printer.h, in the widgets library.
 #include <QString>
 
-class QWidget;
+class QPagedPaintDevice;
 
 namespace tesorel::report {
 
 class Report;
+struct Layout;
 
 struct OutputResult {
     bool ok = false;
@@ -19,10 +21,8 @@ struct OutputResult {
 // Writes the whole file or, on any failure, leaves what was there before.
 OutputResult writePdf(const Report &report, const QString &path);
 
-// The print preview (modal); from there the user may print.
-OutputResult showPreview(const Report &report, QWidget *parent = nullptr);
-
-// Straight to the printer of that name, or to the default printer when the name is empty.
-OutputResult printReport(const Report &report, const QString &printerName = {});
+// Paints every page of the layout on a device whose painter has not begun; false when the painter
+// could not start on it. Every output shares it, so a PDF shows what the printer gets.
+bool paintPages(const Report &report, const Layout &layout, QPagedPaintDevice &device);
 
 } // namespace tesorel::report

@@ -345,6 +345,12 @@ Group &Report::addGroup(Group group)
     return m_groups.back();
 }
 
+Band &Report::addSummary(Band band)
+{
+    m_moreSummaries.push_back(std::move(band));
+    return m_moreSummaries.back();
+}
+
 Layout Report::layout() const
 {
     Layout out;
@@ -481,6 +487,8 @@ Layout Report::layout() const
         c.firstRow = rows > 0 ? 0 : -1;
         c.lastRow = rows - 1;
         put(m_summary, c);
+        for (const Band &b : m_moreSummaries)
+            put(b, c);
     }
 
     // Now the page count is known; page bands learn the rows their page holds.

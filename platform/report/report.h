@@ -2,9 +2,9 @@
 
 // A banded report drawn with QPainter. Bands repeat in the usual order: the page header at the top
 // of every page, the column titles under it, a group header when a group's key changes, one detail
-// band per row of the source, the group footer when the group ends, the summary after the last row,
-// and the page footer at the bottom of every page. Elements are placed in millimetres from the top
-// left corner of their band and are clipped to their own rectangle.
+// band per row of the source, the group footer when the group ends, the summary bands after the
+// last row, and the page footer at the bottom of every page. Elements are placed in millimetres
+// from the top left corner of their band and are clipped to their own rectangle.
 //
 // Output takes two passes: layout() places every band on its page (so the page count is known
 // before anything is drawn, and bar codes that cannot be drawn are refused before any output), then
@@ -175,6 +175,9 @@ public:
     Band &columnHeader() { return m_columnHeader; }
     Band &detail() { return m_detail; }
     Band &summary() { return m_summary; }
+    // Further summary bands, printed after summary() in the order they are added; each may go to a
+    // page of its own, where one band as tall as them all would have to move whole.
+    Band &addSummary(Band band);
     Band &pageFooter() { return m_pageFooter; }
     Group &addGroup(Group group);
 
@@ -189,6 +192,7 @@ private:
     std::shared_ptr<const ReportSource> m_source;
     Band m_pageHeader, m_columnHeader, m_detail, m_summary, m_pageFooter;
     std::deque<Group> m_groups; // stable addresses: the layout points at their bands
+    std::deque<Band> m_moreSummaries;
 };
 
 } // namespace tesorel::report

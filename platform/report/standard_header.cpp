@@ -6,9 +6,9 @@
 
 namespace tesorel::report {
 
-QImage workingFolderLogo()
+QImage workingFolderLogo(const QString &folder)
 {
-    const QString path = QDir::current().filePath(QStringLiteral("logo.bmp"));
+    const QString path = QDir(folder).filePath(QStringLiteral("logo.bmp"));
     if (!QFileInfo::exists(path))
         return {};
     QImageReader reader(path);
@@ -45,6 +45,9 @@ Band standardHeader(const CompanyHeading &company, const QString &title, const Q
     if (!company.email.trimmed().isEmpty())
         contact += (contact.isEmpty() ? QString() : QStringLiteral("   ")) +
                    QStringLiteral("E-Mail: ") + company.email.trimmed();
+    if (!company.pagina.trimmed().isEmpty())
+        contact +=
+            (contact.isEmpty() ? QString() : QStringLiteral("   ")) + company.pagina.trimmed();
     b.label(QRectF(x0, 16.5, textWidth, 4.5), contact, TextStyle::left(8));
 
     const double rx = widthMm - rightColumn;

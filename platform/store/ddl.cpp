@@ -93,6 +93,17 @@ QString textIndexFormerName(const TableDef &table)
     return table.name + QStringLiteral("_palavras");
 }
 
+QString textIndexMarkName(const TableDef &table, Engine engine)
+{
+    return textIndexName(table, engine) + QStringLiteral("_completo");
+}
+
+bool textIndexReady(Database &db, const TableDef &table)
+{
+    return !table.textIndex.isEmpty() && db.existe(textIndexName(table, db.engine())) &&
+           db.existe(textIndexMarkName(table, db.engine()));
+}
+
 QString textIndexWordsColumn(const QString &coluna)
 {
     return QStringLiteral("p_") + coluna.toLower();
@@ -109,6 +120,13 @@ QStringList textIndexMirroredColumns(const TableDef &table)
 }
 
 namespace {
+
+// Last of a word index's statements: what the store asks for before it reads the index.
+QString marca(const TableDef &table, Engine engine)
+{
+    return QStringLiteral("CREATE VIEW ") + quoteIdentifier(textIndexMarkName(table, engine)) +
+           QStringLiteral(" AS SELECT 1 AS completo");
+}
 
 // A word index over the searched columns, kept by triggers so that every program writing the
 // table keeps it right. SQLite: an FTS5 table with one column per searched column. PostgreSQL: a
@@ -176,6 +194,7 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
                      QStringLiteral(" ON ") + nome + QStringLiteral(" (") +
                      campos.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
+        r << marca(table, engine);
         return r;
     }
     const QString nome = quoteIdentifier(textIndexName(table, engine));
@@ -209,7 +228,8 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
             gatilho.arg(QStringLiteral("i"), QStringLiteral("INSERT"), insere),
             gatilho.arg(QStringLiteral("d"), QStringLiteral("DELETE"), apaga),
             gatilho.arg(QStringLiteral("u"), QStringLiteral("UPDATE"),
-                        apaga + QLatin1Char(' ') + insere)};
+                        apaga + QLatin1Char(' ') + insere),
+            marca(table, engine)};
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 // creates tables; the program never does.
 namespace tesorel::store {
 
+class Database;
+
 // CREATE TABLE, then one CREATE INDEX per named index (SQL name: table + "_" + index name).
 QStringList createTableStatements(const TableDef &table, Engine engine);
 // The two halves of the above, for a loader that fills a table before indexing it.
@@ -31,6 +33,12 @@ QString textIndexBeginningMark();
 QString textIndexName(const TableDef &table, Engine engine);
 // A PostgreSQL word index of an earlier layout, dropped with its table.
 QString textIndexFormerName(const TableDef &table);
+// The mark that a table's word index was built whole: a view made by the last statement of the
+// index's statements, which run in one transaction.
+QString textIndexMarkName(const TableDef &table, Engine engine);
+// Whether the store may read a table's word index: it is there with its mark. An index whose
+// building was cut short (empty, or half filled) is never read; nor one dropped since.
+bool textIndexReady(Database &db, const TableDef &table);
 // PostgreSQL: the column of the narrow table holding a searched column's words, and the columns
 // it copies from the table (the key and every index's fields).
 QString textIndexWordsColumn(const QString &coluna);

@@ -244,9 +244,10 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho)
     for (const QString &c : busca->columns)
         if (!m_def.textIndex.contains(c, Qt::CaseInsensitive))
             return {};
-    // A database made before the index existed still searches, row by row.
+    // A database made before the index existed, or whose index was never finished, still
+    // searches, row by row.
     const QString indice = textIndexName(m_def, m_db.engine());
-    if (!const_cast<Database &>(m_db).existe(indice))
+    if (!textIndexReady(const_cast<Database &>(m_db), m_def))
         return {};
     struct Palavra {
         QString texto;

@@ -37,6 +37,7 @@ void Grade::setDataset(Dataset *dataset, QList<ColunaGrade> columns)
     m_modelo = new ModeloGrade(dataset, std::move(columns), this);
     setModel(m_modelo);
     delete antigo;
+    aplicaCores();
     for (int i = 0; i < m_modelo->columns().size(); ++i)
         if (m_modelo->columns().at(i).width > 0)
             setColumnWidth(i, m_modelo->columns().at(i).width);
@@ -46,6 +47,38 @@ void Grade::setDataset(Dataset *dataset, QList<ColunaGrade> columns)
     connect(m_modelo, &QAbstractItemModel::modelReset, this,
             [this] { linhaDaTabela(m_ds ? m_ds->recNo() - 1 : -1); });
     linhaDaTabela(dataset->recNo() - 1);
+}
+
+void Grade::setCores(std::function<CorLinha(const tesorel::store::Linha &)> cores)
+{
+    m_cores = std::move(cores);
+    aplicaCores();
+}
+
+void Grade::aplicaCores()
+{
+    if (m_modelo == nullptr || !m_cores)
+        return;
+    m_modelo->setRowStyle(
+        [cores = m_cores, fonte = font()](const tesorel::store::Linha &l, int role) -> QVariant {
+            const CorLinha c = cores(l);
+            switch (role) {
+            case Qt::BackgroundRole:
+                return c.fundo.isValid() ? QVariant(c.fundo) : QVariant();
+            case Qt::ForegroundRole:
+                return c.texto.isValid() ? QVariant(c.texto) : QVariant();
+            case Qt::FontRole:
+                if (!c.negrito)
+                    return {};
+                {
+                    QFont f = fonte;
+                    f.setBold(true);
+                    return f;
+                }
+            default:
+                return {};
+            }
+        });
 }
 
 void Grade::linhaDaTabela(int row)

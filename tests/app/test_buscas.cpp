@@ -1,4 +1,5 @@
 #include "app/ubuscas.h"
+#include "platform/ui/campo.h"
 #include "platform/ui/grade.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/modal.h"
@@ -104,6 +105,10 @@ TEST_F(Buscas, CitySearchPrefixThenWordsAndTheCallersFilter)
     EXPECT_EQ(f.edtbusca->text(), QStringLiteral("PAULO"));
     EXPECT_EQ(dm().tblcidades->recordCount(), 1); // found inside a name: filtered by word
     EXPECT_EQ(dm().tblcidades->text(QStringLiteral("cidade")), QStringLiteral("SAO PAULO"));
+    for (int i = 0; i < 5; ++i)
+        teste::enviaTecla(f.dbgrid, Qt::Key_Backspace);
+    teste::digita(f.dbgrid, QStringLiteral("são")); // the names are kept without accents
+    EXPECT_EQ(f.edtbusca->text(), QStringLiteral("SAO"));
     teste::enviaTecla(f.dbgrid, Qt::Key_Return);
     EXPECT_EQ(f.result(), QDialog::Accepted);
     EXPECT_EQ(dm().tblcidades->text(QStringLiteral("id")), QStringLiteral("3550308"));

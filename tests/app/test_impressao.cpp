@@ -4,8 +4,11 @@
 #include "tests/support/ambiente.h"
 #include "tests/support/escuta.h"
 #include "tests/support/modal.h"
+#include "tests/support/pdf.h"
 
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +41,51 @@ protected:
 
     std::unique_ptr<teste::Ambiente> amb;
 };
+
+// The default printer of the test, as CUPS reads it from the environment; put back when done.
+class ImpressoraPadrao {
+public:
+    explicit ImpressoraPadrao(const QString &nome)
+        : m_anterior(qgetenv("LPDEST"))
+        , m_tinha(qEnvironmentVariableIsSet("LPDEST"))
+    {
+        qputenv("LPDEST", nome.toLocal8Bit());
+    }
+    ~ImpressoraPadrao()
+    {
+        if (m_tinha)
+            qputenv("LPDEST", m_anterior);
+        else
+            qunsetenv("LPDEST");
+    }
+
+private:
+    QByteArray m_anterior;
+    bool m_tinha;
+};
+
+Trelatorio relatorioDeTeste()
+{
+    Trelatorio r(QStringLiteral("Relação de teste"));
+    r.fonte(std::make_shared<tesorel::report::LinesSource>(
+                QStringList{QStringLiteral("PRIMEIRA LINHA"), QStringLiteral("SEGUNDA LINHA")}))
+        .coluna(QStringLiteral("Linha"), QStringLiteral("linha"));
+    return r;
+}
+
+// Answers the next preview with Esc after noting its caption and the pages it shows.
+void respondePrevia(QString *titulo, int *paginas)
+{
+    teste::responde([titulo, paginas](QWidget *w) {
+        if (qobject_cast<QPrintPreviewDialog *>(w) != nullptr) {
+            *titulo = w->windowTitle();
+            auto *v = w->findChild<QPrintPreviewWidget *>();
+            v->updatePreview();
+            *paginas = v->pageCount();
+        }
+        teste::enviaTecla(w, Qt::Key_Escape);
+    });
+}
 
 QByteArray linha(const QByteArray &b)
 {
@@ -127,4 +175,56 @@ TEST_F(Impressao, DocumentFileGoesUnchangedAndAMissingPrinterIsSaid)
     EXPECT_EQ(teste::mensagensVistas(),
               QStringList{QStringLiteral("Não foi possível ler o arquivo sumiu.txt !")});
     EXPECT_FALSE(escuta.recebe(300).has_value());
+}
+
+TEST_F(Impressao, ReportGoesToThePreviewOrToThePrinterAsTheWorkstationSays)
+{
+    const teste::Cups cups = teste::cupsDoTeste();
+    EXIGE_CUPS(cups);
+    teste::Escuta escuta(cups.portaEscuta);
+    ASSERT_TRUE(escuta.ativa());
+    const ImpressoraPadrao padrao(cups.fila);
+
+    // Preview on: the report is shown, and nothing reaches the printer.
+    amb->local().exec(QStringLiteral("UPDATE path SET preview=1"));
+    QString titulo;
+    int paginas = -1;
+    respondePrevia(&titulo, &paginas);
+    EXPECT_TRUE(imprimerelatorio(relatorioDeTeste()));
+    EXPECT_EQ(titulo, QStringLiteral("Relação de teste"));
+    EXPECT_EQ(paginas, 1);
+    EXPECT_FALSE(escuta.recebe(1500).has_value());
+
+    // Preview off: straight to the default printer, with the heading of "sistema".
+    amb->local().exec(QStringLiteral("UPDATE path SET preview=0"));
+    teste::limpaDialogos();
+    ASSERT_TRUE(imprimerelatorio(relatorioDeTeste()));
+    EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+    const auto recebido = escuta.recebe();
+    ASSERT_TRUE(recebido.has_value()) << "the queue never sent the job";
+    ASSERT_TRUE(recebido->startsWith("%PDF")) << recebido->left(64).toStdString();
+    QFile f(QStringLiteral("impresso.pdf"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(*recebido);
+    f.close();
+    const QString texto = teste::paginasDoPdf(QStringLiteral("impresso.pdf")).join(QString());
+    for (const char *esperado :
+         {"LOJA DE MATERIAIS TESOREL", "TESOREL COMERCIO LTDA", "Relação de teste",
+          "PRIMEIRA LINHA", "SEGUNDA LINHA", "Página 1 de 1"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+
+    // A report that is only looked at goes to the preview whatever the workstation says.
+    titulo.clear();
+    respondePrevia(&titulo, &paginas);
+    EXPECT_TRUE(imprimerelatorio(relatorioDeTeste(), Tdestino::visualizacao));
+    EXPECT_EQ(titulo, QStringLiteral("Relação de teste"));
+    EXPECT_FALSE(escuta.recebe(1500).has_value());
+}
+
+TEST_F(Impressao, ReportWithoutAPrinterIsSaidAndNotPrinted)
+{
+    const ImpressoraPadrao padrao(QStringLiteral("nao-existe"));
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_FALSE(imprimerelatorio(relatorioDeTeste()));
+    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("Impressora não encontrada")});
 }

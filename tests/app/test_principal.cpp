@@ -1,4 +1,6 @@
+#include "app/umenu.h"
 #include "app/uprinc.h"
+#include "app/usenha.h"
 #include "app/usessao.h"
 #include "common/ufuncoes.h"
 #include "tests/support/ambiente.h"
@@ -39,19 +41,32 @@ protected:
         amb->executa(QStringLiteral(
             "insert into acessos (codigo,acesso) values (1,1),(2,1),(1,150),(1,250)"));
         abertas.clear();
-        for (auto [m, nome] :
-             {std::pair{Tfrmprinc::Receber, "cr"}, std::pair{Tfrmprinc::Pagar, "cp"},
-              std::pair{Tfrmprinc::Promocao, "promocao"}})
-            Tfrmprinc::registramodulo(m, [this, n = QString::fromLatin1(nome)](QWidget *p) {
-                return new JanelaDeModulo(p, &abertas, n);
-            });
+        esquecemodulos();
     }
     void TearDown() override
     {
         EXPECT_EQ(teste::respostasPendentes(), 0);
-        for (auto m : {Tfrmprinc::Receber, Tfrmprinc::Pagar, Tfrmprinc::Promocao})
-            Tfrmprinc::registramodulo(m, nullptr);
+        esquecemodulos();
+        ganchohistoricocliente().registra(nullptr);
     }
+
+    // Test modules on three keys, as a module would register itself.
+    void registraModulosDeTeste()
+    {
+        for (auto [tecla, acesso, nome] :
+             {std::tuple{Qt::Key_F3, 150, "cr"}, std::tuple{Qt::Key_F5, 250, "cp"},
+              std::tuple{Qt::Key_F8, 0, "promocao"}})
+            registramodulo(tecla, acesso, [this, n = QString::fromLatin1(nome)](QWidget *p) {
+                return new JanelaDeModulo(p, &abertas, n);
+            });
+    }
+    static void esquecemodulos()
+    {
+        for (int tecla : teclasDoMenu)
+            registramodulo(tecla, 0, nullptr);
+    }
+    static constexpr int teclasDoMenu[] = {Qt::Key_F3, Qt::Key_F5, Qt::Key_F6,
+                                           Qt::Key_F7, Qt::Key_F8, Qt::Key_F9};
 
     void senhasDesligadas(bool desligadas)
     {
@@ -118,6 +133,7 @@ TEST_F(Principal, AMissingDataFolderEndsTheProgram)
 
 TEST_F(Principal, PasswordsOffSignInAsAutomaticoAndGrantEveryCheck)
 {
+    registraModulosDeTeste();
     senhasDesligadas(true);
     amb->cria();
     Tfrmprinc f;
@@ -145,6 +161,7 @@ TEST_F(Principal, RefusedSignInEndsTheProgram)
 
 TEST_F(Principal, MenuKeysCheckAccessAndOtherKeysDoNothing)
 {
+    registraModulosDeTeste();
     senhasDesligadas(false);
     amb->cria();
     entra(QStringLiteral("CAIXA"), QStringLiteral("1234"));
@@ -158,15 +175,24 @@ TEST_F(Principal, MenuKeysCheckAccessAndOtherKeysDoNothing)
         teste::enviaTecla(&f, k);
     EXPECT_TRUE(abertas.isEmpty());
     EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+    EXPECT_FALSE(f.btdesp->isEnabled());
+    EXPECT_TRUE(f.btcr->isEnabled());
 
     // F8 opens without a check.
     teste::enviaTecla(&f, Qt::Key_F8);
     EXPECT_EQ(abertas, QStringList{QStringLiteral("promocao")});
 
-    // F3: the cashier lacks 150; a wrong password is refused with the double "!!".
-    teste::respondeTexto(QStringLiteral("ADMIN"), {Qt::Key_Escape});
+    // F3: the cashier lacks 150, which the registration names; a wrong password is refused with
+    // the double "!!".
+    int pedido = 0;
+    teste::responde([&pedido](QWidget *w) {
+        pedido = qobject_cast<Tfrmsenha *>(w) ? static_cast<Tfrmsenha *>(w)->acesso : -1;
+        teste::digita(w, QStringLiteral("ADMIN"));
+        teste::enviaTecla(w, Qt::Key_Escape);
+    });
     teste::respondeTeclas({Qt::Key_Return});
     teste::enviaTecla(&f, Qt::Key_F3);
+    EXPECT_EQ(pedido, 150);
     EXPECT_EQ(abertas.size(), 1);
     EXPECT_EQ(teste::mensagensVistas().value(1),
               QStringLiteral("Usuário não autorizado a realizar a operação !!"));
@@ -178,5 +204,66 @@ TEST_F(Principal, MenuKeysCheckAccessAndOtherKeysDoNothing)
     EXPECT_EQ(sessao().quemfez, 1);
     EXPECT_EQ(sessao().quementrou, 2);
     EXPECT_FALSE(dm().tblcr->isActive());
+    f.close();
+}
+
+// The program's own menu, as main() sets it up: every key a built module took asks the access code
+// of its menu entry first (F8 none); a key no module took yet is greyed and does nothing.
+TEST_F(Principal, TheProgramsMenuAsksEachModulesAccessCode)
+{
+    registramodulos();
+    senhasDesligadas(false);
+    amb->cria();
+    entra(QStringLiteral("CAIXA"), QStringLiteral("1234")); // holds no menu code
+    Tfrmprinc f;
+    inicia(f);
+    ASSERT_FALSE(f.encerrado());
+    const Tsessao antes = sessao();
+
+    struct Entrada {
+        int tecla;
+        QPushButton *botao;
+        int acesso;
+        QString recusa;
+    };
+    const QString realizar = QStringLiteral("Usuário não autorizado a realizar a operação !!");
+    const Entrada entradas[] = {
+        {Qt::Key_F3, f.btcr, 150, realizar},
+        {Qt::Key_F5, f.btcp, 250, realizar},
+        {Qt::Key_F6, f.btdesp, 1000, realizar},
+        {Qt::Key_F7, f.btcaixa, 1100, realizar},
+        {Qt::Key_F8, f.btpreco, 0, QString()},
+        {Qt::Key_F9, f.btturno, 224,
+         QStringLiteral("Usuário não autorizado a efetuar a operação !!")},
+    };
+    for (const Entrada &e : entradas) {
+        SCOPED_TRACE(e.botao->text().toStdString());
+        teste::limpaDialogos();
+        const Tmodulo *modulo = moduloregistrado(e.tecla);
+        EXPECT_EQ(e.botao->isEnabled(), modulo != nullptr);
+        if (modulo == nullptr) {
+            teste::enviaTecla(&f, e.tecla);
+            EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+            EXPECT_TRUE(f.isVisible());
+            EXPECT_EQ(sessao().quemfez, antes.quemfez);
+            continue;
+        }
+        EXPECT_EQ(modulo->acesso, e.acesso);
+        int pedido = 0;
+        teste::responde([&pedido](QWidget *w) {
+            pedido = qobject_cast<Tfrmsenha *>(w) ? static_cast<Tfrmsenha *>(w)->acesso : -1;
+            teste::enviaTecla(w, Qt::Key_Escape);
+        });
+        if (e.acesso > 0)
+            teste::respondeTeclas({Qt::Key_Return}); // the refusal
+        teste::enviaTecla(&f, e.tecla);
+        if (e.acesso > 0) {
+            EXPECT_EQ(pedido, e.acesso);
+            EXPECT_EQ(teste::mensagensVistas().value(1), e.recusa);
+        } else {
+            EXPECT_EQ(pedido, -1); // the module's own window, no password first
+        }
+        EXPECT_TRUE(f.isVisible());
+    }
     f.close();
 }

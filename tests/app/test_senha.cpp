@@ -136,6 +136,16 @@ TEST_F(Senha, ABadgeSignsInAndAnUnknownBadgeIsSaid)
     EXPECT_TRUE(pedesenha(150, true));
     EXPECT_EQ(sessao().quem, 2);
 
+    // Enter in the password field looks at the user field too.
+    teste::responde([](QWidget *w) {
+        auto *f = static_cast<Tfrmsenha *>(w);
+        teste::digita(w, cracha(1));
+        f->edtsenha->setFocus();
+        teste::enviaTecla(w, Qt::Key_Return);
+    });
+    EXPECT_TRUE(pedesenha(152, true));
+    EXPECT_EQ(sessao().quem, 1);
+
     // A valid badge nobody has: said, both fields emptied, the window waits.
     bool vazio = false;
     teste::responde([&vazio](QWidget *w) {
@@ -149,12 +159,12 @@ TEST_F(Senha, ABadgeSignsInAndAnUnknownBadgeIsSaid)
     teste::respondeTeclas({Qt::Key_Return}); // the message
     EXPECT_FALSE(pedesenha(150, true));
     EXPECT_TRUE(vazio);
-    EXPECT_EQ(teste::mensagensVistas().value(2), QStringLiteral("Usuário não encontrado !"));
+    EXPECT_EQ(teste::mensagensVistas().value(3), QStringLiteral("Usuário não encontrado !"));
 
     // A badge with a wrong check digit is an ordinary user name: no message, just refused.
     QString errado = cracha(2);
     errado[12] = QChar(u'0' + (errado.at(12).digitValue() + 1) % 10);
     digitaSenha(errado, QStringLiteral("1234"));
     EXPECT_FALSE(pedesenha(150, true));
-    EXPECT_EQ(teste::dialogosVistos().size(), 4);
+    EXPECT_EQ(teste::dialogosVistos().size(), 5);
 }

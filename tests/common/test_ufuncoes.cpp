@@ -3,7 +3,9 @@
 #include "tests/support/qt_gtest.h"
 
 #include <QDateTime>
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -104,6 +106,7 @@ TEST(Dinheiro, ValordotextoKeepsDigitsCommaAndMinus)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.esperado);
         EXPECT_DOUBLE_EQ(valordotexto(s(c.esperado)), c.valor);
+        EXPECT_EQ(valordotextoopcional(s(c.esperado)), c.valor);
     }
     EXPECT_EQ(formatatextovalor(QStringLiteral("1234,5")), QStringLiteral("      1.234,50"));
 }
@@ -112,12 +115,38 @@ TEST(Dinheiro, ValordotextoOfNoNumberIsACatchableErrorWithAMessage)
 {
     for (const char *texto : {"abc", "   ", "-", ",", "1-2", "1,2,3", "--5"}) {
         SCOPED_TRACE(texto);
+        EXPECT_FALSE(valordotextoopcional(s(texto)).has_value());
         try {
             valordotexto(s(texto));
             ADD_FAILURE() << "no error";
         } catch (const Terro &e) {
             EXPECT_TRUE(e.mensagem().contains(s(texto))) << e.mensagem().toStdString();
             EXPECT_TRUE(e.mensagem().contains(QStringLiteral("não é um valor numérico válido")));
+        }
+    }
+}
+
+// No number has no money text, least of all in a statement.
+TEST(Dinheiro, NanAndInfinityAreRefusedWithAMessage)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<const char *, std::function<QString(double)>> funcoes[] = {
+        {"formatavalor", formatavalor},
+        {"formatataxa", formatataxa},
+        {"numerosql", numerosql},
+        {"valorextenso", valorextenso},
+    };
+    for (const auto &[nome, funcao] : funcoes) {
+        for (double v : {nan, inf, -inf}) {
+            SCOPED_TRACE(std::string(nome) + " " + std::to_string(v));
+            try {
+                const QString texto = funcao(v);
+                ADD_FAILURE() << "no error: " << texto.toStdString();
+            } catch (const Terro &e) {
+                EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("Valor inválido")))
+                    << e.mensagem().toStdString();
+            }
         }
     }
 }
@@ -303,6 +332,14 @@ TEST(Documentos, ValorextensoSpellsReaisAndCentavos)
     for (const auto &c : casos) {
         SCOPED_TRACE(c.texto);
         EXPECT_EQ(valorextenso(c.valor), s(c.texto));
+    }
+
+    // The last amounts the 64-bit count of centavos holds are written; past them, refused.
+    EXPECT_TRUE(valorextenso(9.0e16).startsWith(QStringLiteral("noventa quatrilhões")));
+    EXPECT_TRUE(valorextenso(-9.0e16).startsWith(QStringLiteral("menos noventa quatrilhões")));
+    for (double v : {9.3e16, -9.3e16, 1e300}) {
+        SCOPED_TRACE(v);
+        EXPECT_THROW(valorextenso(v), Terro);
     }
 }
 

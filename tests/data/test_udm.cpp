@@ -345,3 +345,19 @@ TEST_P(DataModule, FindingPartiesAndEmployees)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, DataModule, teste::ambosMotores(), teste::nomeMotor);
+
+// A local store that failed to open: the data folder is still the one the workstation names, so
+// that the start-up tests the right folder and then reports the store's own error.
+TEST(PastaDados, ALocalStoreThatDidNotOpenStillNamesTheWorkstationsFolder)
+{
+    teste::Ambiente amb(Engine::SQLite);
+    EXIGE_AMBIENTE(amb);
+    ASSERT_TRUE(QFile::rename(amb.dados() + QStringLiteral("/dados.sqlite"),
+                              amb.dados() + QStringLiteral("/outro.sqlite")));
+    Tdm &d = amb.cria();
+    EXPECT_TRUE(d.local());
+    EXPECT_FALSE(d.dbdados.isOpen());
+    EXPECT_TRUE(d.erroabertura().contains(QStringLiteral("dados.sqlite")))
+        << d.erroabertura().toStdString();
+    EXPECT_EQ(pastadados(), amb.dados());
+}

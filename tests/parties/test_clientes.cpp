@@ -38,8 +38,13 @@ TEST(Clientes, SearchPatternsAndFilters)
     f.clientes = 0;
     f.fornecedores = 1;
     EXPECT_EQ(condicaofiltro(f),
-              QStringLiteral("codigo>0  and nome like 'JOAO%' and contato like '%ana%' and "
+              QStringLiteral("codigo>0  and nome like 'JOAO%' and upper(contato) like '%ANA%' and "
                              "codigo_representante=7 and cliente=true and fornecedor<>true"));
+
+    // Cities as their table keeps them.
+    EXPECT_EQ(chavecidade(QStringLiteral("São João d'Aliança")),
+              QStringLiteral("SAO JOAO D ALIANCA"));
+    EXPECT_EQ(chavecidade(QStringLiteral(" Mogi-Guaçu ")), QStringLiteral("MOGI GUACU"));
 
     EXPECT_EQ(idcliente(123, 1),
               QStringLiteral("540100000123") + digitoean13(QStringLiteral("540100000123")));
@@ -181,6 +186,48 @@ TEST_P(Cadastro, AFailedStatementWritesNothingAndSaysWhy)
         amb->banco().scalar(QStringLiteral("SELECT nome FROM cliente WHERE codigo=10")).toString(),
         QStringLiteral("MARIA DA SILVA"));
     EXPECT_EQ(amb->banco().scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 4);
+}
+
+TEST_P(Cadastro, TheFilterFindsContactsAndTheNotesTheRecordWrites)
+{
+    Tdadoscli d;
+    d.nome = QStringLiteral("LOJA NOVA");
+    d.contato = QStringLiteral("JOÃO DA SILVA");
+    d.obs = QStringLiteral("Prefere boleto.\r\nAtenção: só entrega à tarde");
+    const qint64 codigo = salvacli(d, true);
+    const std::pair<const char *, std::vector<int>> casos[] = {
+        {"joão", {int(codigo)}},
+        {"JOAO", {}}, // an accent is no other letter
+        {"silva", {int(codigo)}},
+    };
+    for (const auto &[contato, esperados] : casos) {
+        Tfiltrocli f;
+        f.contato = QString::fromUtf8(contato);
+        EXPECT_EQ(codigos(condicaofiltro(f)), esperados) << contato;
+    }
+    const std::pair<const char *, std::vector<int>> notas[] = {
+        {"BOLETO", {int(codigo)}},
+        {"ATENÇÃO", {int(codigo)}},
+        {"SÓ ENTREGA À TARDE", {int(codigo)}},
+        {"PIX", {}},
+    };
+    for (const auto &[obs, esperados] : notas) {
+        Tfiltrocli f;
+        f.obs = QString::fromUtf8(obs);
+        EXPECT_EQ(codigos(condicaofiltro(f)), esperados) << obs;
+    }
+
+    // A save that keeps the party's note leaves its file and its copy alone.
+    d.obs.clear();
+    d.gravanota = false;
+    salvacli(d, false);
+    Tfiltrocli f;
+    f.obs = QStringLiteral("BOLETO");
+    EXPECT_EQ(codigos(condicaofiltro(f)), std::vector<int>{int(codigo)});
+    if (dm().local()) {
+        EXPECT_TRUE(recebetexto(pastadocumentos(), arquivonotacli(QString::number(codigo)))
+                        .startsWith(QStringLiteral("Prefere boleto.")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMotor);

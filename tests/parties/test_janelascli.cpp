@@ -6,6 +6,7 @@
 #include "parties/ucadcli.h"
 #include "parties/ufiltrocli.h"
 #include "platform/ui/campo.h"
+#include "platform/ui/formulario.h"
 #include "platform/ui/grade.h"
 #include "suite/uservidorarquivos.h"
 #include "tests/suite/fakewebservice.h"
@@ -15,11 +16,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -279,6 +282,7 @@ TEST_F(JanelasCli, ADuplicateCpfUpdatesTheOtherPartyWhenConfirmed)
     e.novo = false;
     ativa(&e);
     EXPECT_EQ(e.edtnome->text(), QStringLiteral("PEDRO ALVES"));
+    EXPECT_EQ(e.edtnome->selectedText(), QStringLiteral("PEDRO ALVES")); // typing replaces it
     e.edtnome->setText(QStringLiteral("OUTRO NOME"));
     e.edtcnpj->setText(QStringLiteral("111.444.777-35"));
     teste::respondeTeclas({Qt::Key_Return});
@@ -369,10 +373,20 @@ TEST_F(JanelasCli, ServiceSearchAndTheServiceBox)
     Tfrmcadcli f;
     ativa(&f);
     f.edtservico->setFocus();
-    teste::respondeTeclas({Qt::Key_Escape}); // the service window: Esc leaves nothing chosen
-    teste::respondeTeclas({Qt::Key_Return}); // then "not found"
+    // "0" opens the service window; leaving it with Esc changes nothing and says nothing.
+    teste::respondeTeclas({Qt::Key_Escape});
     teste::digita(f.edtservico, QStringLiteral("0"));
     teste::enviaTecla(f.edtservico, Qt::Key_Return);
+    ASSERT_EQ(teste::dialogosVistos().size(), 1);
+    EXPECT_EQ(teste::dialogosVistos().first().classe, QStringLiteral("Tfrmbuscaserv"));
+    EXPECT_EQ(f.edtservico->text(), QString());
+    EXPECT_TRUE(f.cbserv->isChecked());
+    // A code that names no service is refused and empties the boxes.
+    teste::respondeTeclas({Qt::Key_Return});
+    teste::digita(f.edtservico, QStringLiteral("9"));
+    teste::enviaTecla(f.edtservico, Qt::Key_Return);
+    EXPECT_EQ(teste::mensagensVistas().last(),
+              QStringLiteral("O cadastro solicitado não foi encontrado !"));
     EXPECT_EQ(f.edtservico->text(), QString());
     EXPECT_FALSE(f.cbserv->isChecked());
     f.edtservico->setFocus();
@@ -383,4 +397,194 @@ TEST_F(JanelasCli, ServiceSearchAndTheServiceBox)
     EXPECT_TRUE(f.cbserv->isChecked());
     teste::enviaTecla(f.edtnome, Qt::Key_F7);
     EXPECT_FALSE(f.cbserv->isChecked());
+}
+
+TEST_F(JanelasCli, PastedTextObeysTheBoxRules)
+{
+    Tfrmcadcli f;
+    ativa(&f);
+    QString longo;
+    while (longo.size() < 216)
+        longo += QStringLiteral("joão \"da\" silva ");
+    longo.truncate(216);
+    QGuiApplication::clipboard()->setText(longo);
+    f.edtnome->setFocus();
+    teste::enviaTecla(&f, Qt::Key_V, Qt::ControlModifier);
+    const QString nome = f.edtnome->text();
+    EXPECT_EQ(nome.size(), 80);
+    EXPECT_EQ(nome, nome.toUpper());
+    EXPECT_FALSE(nome.contains(QLatin1Char('"')));
+    EXPECT_TRUE(nome.startsWith(QStringLiteral("JOÃO DA SILVA JOÃO")));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("12a-3"));
+    f.edtnumero->setFocus();
+    teste::enviaTecla(&f, Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(f.edtnumero->text(), QStringLiteral("123"));
+
+    f.btsalva->click();
+    EXPECT_EQ(nomeDe(51), nome);
+}
+
+TEST_F(JanelasCli, FunctionKeysTypedInTheNoteStayThere)
+{
+    Tfrmcadcli f;
+    ativa(&f);
+    const QList<QCheckBox *> marcas = {f.cblimite, f.cbbloqueio, f.cbcliente, f.cbfornece,
+                                       f.cbserv};
+    QList<bool> antes;
+    for (QCheckBox *c : marcas)
+        antes << c->isChecked();
+    f.edtobs->setFocus();
+    for (int k : {Qt::Key_F2, Qt::Key_F3, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7})
+        teste::enviaTecla(&f, k);
+    teste::digita(&f, QStringLiteral("paga em dia"));
+    for (int i = 0; i < marcas.size(); ++i)
+        EXPECT_EQ(marcas.at(i)->isChecked(), antes.at(i)) << marcas.at(i)->text().toStdString();
+    EXPECT_EQ(f.edtobs->toPlainText(), QStringLiteral("paga em dia"));
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(JanelasCli, AfterAServiceIsPickedTheNextBoxTakesWhatIsTyped)
+{
+    amb->executa(QStringLiteral("UPDATE cliente SET limite=2200 WHERE codigo=10"));
+    Tabela *t = dm().tblcliente;
+    t->close();
+    t->open();
+    ASSERT_TRUE(t->locate(QStringLiteral("codigo"), 10));
+    Tfrmcadcli f;
+    f.novo = false;
+    ativa(&f);
+    EXPECT_EQ(f.edtlimite->text().trimmed(), QStringLiteral("2.200,00"));
+
+    // As a window manager does, the record gets the focus back only after the service window's
+    // code has gone on (and moved to the next box).
+    teste::reativacaoTardia(true);
+    f.edtservico->setFocus();
+    teste::respondeTexto(QStringLiteral("tele"), {Qt::Key_Return});
+    teste::digita(&f, QStringLiteral("0"));
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_NE(QApplication::activeWindow(), &f);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &f; }));
+    EXPECT_EQ(f.edtdescserv->text(), QStringLiteral("TELE ENTREGA"));
+    EXPECT_EQ(QApplication::focusWidget(), f.edtlimite);
+    teste::digita(&f, QStringLiteral("150"));
+    EXPECT_EQ(f.edtlimite->text(), QStringLiteral("150"));
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_EQ(f.edtlimite->text(), formatavalor(150));
+    EXPECT_TRUE(f.cblimite->isChecked());
+}
+
+TEST_F(JanelasCli, CancellingALookupChangesNothingAndSaysNothing)
+{
+    Tfrmfiltro g;
+    ativa(&g);
+    g.edtcod_representante->setFocus();
+    teste::digita(&g, QStringLiteral("1"));
+    teste::enviaTecla(&g, Qt::Key_Return);
+    EXPECT_EQ(g.edtnome_representante->text(), QStringLiteral("ADM"));
+
+    teste::respondeTeclas({Qt::Key_Escape}); // "..." then Esc in the employee window
+    g.btrepresentante->click();
+    ativa(&g);
+    g.edtcod_representante->setFocus();
+    teste::respondeTeclas({Qt::Key_Escape}); // "0" then Esc
+    teste::digita(&g, QStringLiteral("0"));
+    teste::enviaTecla(&g, Qt::Key_Return);
+
+    ASSERT_EQ(teste::dialogosVistos().size(), 2);
+    for (const auto &d : teste::dialogosVistos())
+        EXPECT_EQ(d.classe, QStringLiteral("Tfrmbuscafunc"));
+    EXPECT_EQ(g.edtcod_representante->text(), QStringLiteral("1"));
+    EXPECT_EQ(g.edtnome_representante->text(), QStringLiteral("ADM"));
+}
+
+TEST_F(JanelasCli, YesToAnExistingCpfKeepsThatPartysNoteUnlessOneIsTyped)
+{
+    const QString docs = pastadados() + QStringLiteral("\\documentos");
+    auto nota = [&docs] { return recebetexto(docs, QStringLiteral("obscli_10.txt")); };
+    ASSERT_TRUE(
+        gravatexto(QStringLiteral("Cobrar só à vista"), docs, QStringLiteral("obscli_10.txt")));
+    {
+        Tfrmcadcli f;
+        ativa(&f);
+        f.edtnome->setText(QStringLiteral("MARCOS LIMA FILHO"));
+        f.edtcnpj->setText(QStringLiteral("111.444.777-35"));
+        teste::respondeTeclas({Qt::Key_Return});
+        f.btsalva->click();
+        EXPECT_EQ(nomeDe(10), QStringLiteral("MARCOS LIMA FILHO"));
+        EXPECT_EQ(nota(), QStringLiteral("Cobrar só à vista\r\n"));
+        EXPECT_EQ(f.edtobs->toPlainText(), QStringLiteral("Cobrar só à vista"));
+        f.btsalva->click(); // a later save writes the note it shows
+        EXPECT_EQ(nota(), QStringLiteral("Cobrar só à vista\r\n"));
+    }
+    Tfrmcadcli f;
+    ativa(&f);
+    f.edtcnpj->setText(QStringLiteral("111.444.777-35"));
+    f.edtobs->setFocus();
+    teste::digita(&f, QStringLiteral("nova nota"));
+    teste::respondeTeclas({Qt::Key_Return});
+    f.btsalva->click();
+    EXPECT_EQ(nota(), QStringLiteral("nova nota\r\n"));
+}
+
+TEST_F(JanelasCli, AfterANewPartyTheSearchKeepsTheCallersRestriction)
+{
+    Tfrmbuscacli f;
+    f.filtro = QStringLiteral("cliente=true");
+    f.show();
+    Tabela *t = dm().tblcliente;
+    teste::digita(f.dbgridforn, QStringLiteral("pedro"));
+    teste::responde([](QWidget *w) {
+        auto *cad = qobject_cast<Tfrmcadcli *>(w);
+        ASSERT_NE(cad, nullptr);
+        cad->edtnome->setText(QStringLiteral("ZULMIRA COSTA"));
+        cad->btsalva->click(); // a new party: the window stays, on its contacts
+        teste::enviaTecla(cad, Qt::Key_Escape);
+    });
+    teste::enviaTecla(f.dbgridforn, Qt::Key_Insert);
+    EXPECT_EQ(t->filter(), QStringLiteral("cliente=true"));
+    EXPECT_TRUE(t->filtered());
+    EXPECT_EQ(t->indexName(), QStringLiteral("nome"));
+    EXPECT_EQ(t->recordCount(), 4); // the three customers and the new one; no supplier
+    EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("ZULMIRA COSTA"));
+    EXPECT_EQ(f.edtbusca->text(), QString());
+
+    // Nothing saved: the list stays as it was, its search included.
+    teste::digita(f.dbgridforn, QStringLiteral("mar"));
+    const QString antes = t->text(QStringLiteral("nome"));
+    teste::respondeTeclas({Qt::Key_Escape});
+    teste::enviaTecla(f.dbgridforn, Qt::Key_F2);
+    EXPECT_EQ(t->filter(), QStringLiteral("cliente=true"));
+    EXPECT_EQ(t->text(QStringLiteral("nome")), antes);
+    EXPECT_EQ(f.edtbusca->text(), QStringLiteral("MAR"));
+}
+
+TEST_F(JanelasCli, AccentedLettersAreTypedIntoTheSearch)
+{
+    amb->executa(QStringLiteral("UPDATE cliente SET nome='JOÃO DA CONCEIÇÃO' WHERE codigo=13"));
+    Tfrmbuscacli f;
+    f.show();
+    Tabela *t = dm().tblcliente;
+    teste::digita(f.dbgridforn, QStringLiteral("joão"));
+    EXPECT_EQ(f.edtbusca->text(), QStringLiteral("JOÃO"));
+    EXPECT_EQ(t->text(QStringLiteral("nome")), QStringLiteral("JOÃO DA CONCEIÇÃO"));
+    teste::enviaTecla(f.dbgridforn, Qt::Key_F12);
+    teste::digita(f.dbgridforn, QStringLiteral("conceição"));
+    EXPECT_EQ(f.edtbusca->text(), QStringLiteral("CONCEIÇÃO"));
+    EXPECT_EQ(t->recordCount(), 1);
+    EXPECT_EQ(t->text(QStringLiteral("codigo")), QStringLiteral("13"));
+}
+
+TEST_F(JanelasCli, ACityTypedWithItsAccentsIsFound)
+{
+    amb->executa(QStringLiteral("insert into cidades (id,uf,codigo,cidade) values "
+                                "('3550308','SP',1,'SAO PAULO'),('5300108','DF',2,'BRASILIA')"));
+    Tfrmcadcli f;
+    ativa(&f);
+    f.edtcidade->setFocus();
+    teste::digita(&f, QStringLiteral("são paulo"));
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_EQ(f.edtcidade->text(), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(f.edtuf->text(), QStringLiteral("SP"));
+    EXPECT_EQ(f.focusWidget(), f.edtcnpj);
 }

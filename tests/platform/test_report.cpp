@@ -1,9 +1,11 @@
 #include "platform/report/barcode.h"
 #include "platform/report/output.h"
+#include "platform/report/printer.h"
 #include "platform/report/report.h"
 #include "platform/report/standard_header.h"
 #include "tests/support/escuta.h"
 #include "tests/support/modal.h"
+#include "tests/support/pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +13,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPrintPreviewWidget>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace tesorel::report;
@@ -27,30 +27,7 @@ QString dinheiro(double v)
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
 }
 
-// A poppler tool's standard output; fails the test when the tool is missing.
-QString ferramenta(const QString &programa, const QStringList &args)
-{
-    if (QStandardPaths::findExecutable(programa).isEmpty()) {
-        ADD_FAILURE() << programa.toStdString() << " is missing (scripts/deps --test)";
-        return {};
-    }
-    QProcess p;
-    p.start(programa, args);
-    p.waitForFinished(60000);
-    EXPECT_EQ(p.exitCode(), 0) << programa.toStdString() << ": "
-                               << p.readAllStandardError().toStdString();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QStringList paginasDoTexto(const QString &pdf)
-{
-    QStringList paginas = ferramenta(QStringLiteral("pdftotext"),
-                                     {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                              .split(QLatin1Char('\f'));
-    if (!paginas.isEmpty() && paginas.last().trimmed().isEmpty())
-        paginas.removeLast();
-    return paginas;
-}
+using teste::ferramenta;
 
 struct Palavra {
     QString texto;
@@ -199,7 +176,7 @@ TEST(Relatorio, ListingOfSeveralPagesHasItsHeaderNumbersAndTotals)
     ASSERT_TRUE(saida.ok) << saida.error.toStdString();
     EXPECT_EQ(saida.pages, 3);
 
-    const QStringList paginas = paginasDoTexto(pdf);
+    const QStringList paginas = teste::paginasDoPdf(pdf);
     ASSERT_EQ(paginas.size(), 3);
     int proximo = 1;
     int naPaginas = 0;
@@ -379,7 +356,7 @@ TEST(Relatorio, ReportWithoutRowsStillHasItsHeaderAndSummary)
     const QString pdf = QDir::current().filePath(QStringLiteral("vazio.pdf"));
     const OutputResult saida = writePdf(r, pdf);
     ASSERT_TRUE(saida.ok) << saida.error.toStdString();
-    const QStringList paginas = paginasDoTexto(pdf);
+    const QStringList paginas = teste::paginasDoPdf(pdf);
     ASSERT_EQ(paginas.size(), 1);
     EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("Página 1 de 1")));
     EXPECT_TRUE(paginas.at(0).contains(QStringLiteral("Total R$")));
@@ -390,12 +367,12 @@ TEST(Relatorio, ReportWithoutRowsStillHasItsHeaderAndSummary)
 TEST(Relatorio, LogoOfTheWorkingFolderAppearsInTheHeaderWhenPresent)
 {
     QFile::remove(QStringLiteral("logo.bmp"));
-    EXPECT_TRUE(workingFolderLogo().isNull());
+    EXPECT_TRUE(workingFolderLogo(QDir::currentPath()).isNull());
     QImage logo(120, 80, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
     ASSERT_TRUE(logo.save(QStringLiteral("logo.bmp"), "BMP"));
     CompanyHeading e = empresa();
-    e.logo = workingFolderLogo();
+    e.logo = workingFolderLogo(QDir::currentPath());
     ASSERT_FALSE(e.logo.isNull());
 
     auto imagens = [&](const CompanyHeading &c) {
@@ -404,10 +381,7 @@ TEST(Relatorio, LogoOfTheWorkingFolderAppearsInTheHeaderWhenPresent)
         useStandardHeader(r, c, QStringLiteral("Com logo"), QString());
         const QString pdf = QDir::current().filePath(QStringLiteral("logo.pdf"));
         EXPECT_TRUE(writePdf(r, pdf).ok);
-        const QStringList linhas =
-            ferramenta(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        return linhas.size() - 2; // two heading lines
+        return teste::imagensDoPdf(pdf);
     };
     EXPECT_EQ(imagens(e), 1);
     EXPECT_EQ(imagens(empresa()), 0);
@@ -523,7 +497,7 @@ TEST(CodigoDeBarras, ReportWithTheThreeSymbolsRendersWithTheirTexts)
     const QString pdf = QDir::current().filePath(QStringLiteral("barras.pdf"));
     const OutputResult saida = writePdf(r, pdf);
     ASSERT_TRUE(saida.ok) << saida.error.toStdString();
-    const QString t = paginasDoTexto(pdf).join(QString());
+    const QString t = teste::paginasDoPdf(pdf).join(QString());
     EXPECT_TRUE(t.contains(QStringLiteral("000123")));
     EXPECT_TRUE(t.contains(QStringLiteral("000009"))); // the EAN-13's right half
 
@@ -582,7 +556,7 @@ TEST(Relatorio, PrintedStraightToAPrinterThroughTheSpooler)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(*recebido);
     f.close();
-    const QStringList paginas = paginasDoTexto(pdf);
+    const QStringList paginas = teste::paginasDoPdf(pdf);
     ASSERT_EQ(paginas.size(), 3);
     EXPECT_TRUE(paginas.at(2).contains(QStringLiteral("Página 3 de 3")));
 }

@@ -307,3 +307,37 @@ TEST(OneShotListener, APortInUseIsReportedAtStart)
     EXPECT_FALSE(ouvinte.isActive());
     EXPECT_FALSE(ouvinte.errorString().isEmpty());
 }
+
+// How a request's body is framed: one length in plain digits, or none.
+TEST(RequestParser, TheBodyIsFramedByOneLengthInPlainDigits)
+{
+    struct Caso {
+        const char *nome;
+        QByteArray cabecalhos;
+        RequestParser::State estado;
+        int status;
+        QByteArray corpo;
+    };
+    using S = RequestParser::State;
+    const Caso casos[] = {
+        {"one_length", "Content-Length: 5\r\n", S::Complete, 0, "abcde"},
+        {"no_length", "", S::Complete, 0, ""},
+        {"two_equal", "Content-Length: 5\r\nContent-Length: 5\r\n", S::Invalid, 400, ""},
+        {"two_differing", "Content-Length: 5\r\ncontent-length: 3\r\n", S::Invalid, 400, ""},
+        {"a_list", "Content-Length: 5, 5\r\n", S::Invalid, 400, ""},
+        {"a_sign", "Content-Length: +5\r\n", S::Invalid, 400, ""},
+        {"empty", "Content-Length:\r\n", S::Invalid, 400, ""},
+        {"too_large", "Content-Length: 11\r\n", S::Invalid, 413, ""},
+        {"chunked", "Transfer-Encoding: chunked\r\n", S::Invalid, 501, ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        RequestParser parser(10);
+        parser.feed(QByteArray("POST / HTTP/1.1\r\nHost: x\r\n" + c.cabecalhos + "\r\nabcde"));
+        EXPECT_EQ(parser.state(), c.estado);
+        EXPECT_EQ(parser.errorStatus(), c.status);
+        if (c.estado == S::Complete) {
+            EXPECT_EQ(parser.request().body, c.corpo);
+        }
+    }
+}

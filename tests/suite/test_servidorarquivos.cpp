@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 using tesorel::store::Engine;
@@ -66,13 +67,15 @@ class ServidorArquivos {
 public:
     ~ServidorArquivos() { para(); }
 
-    bool inicia(const QString &raiz, quint16 portaOferta)
+    bool inicia(const QString &raiz, quint16 portaOferta, const QStringList &outros = {})
     {
         m_processo.setProgram(QStringLiteral(TESOREL_ARQUIVOS));
-        m_processo.setArguments({QStringLiteral("--raiz"), raiz, QStringLiteral("--porta"),
-                                 QStringLiteral("0"), QStringLiteral("--endereco"),
-                                 QStringLiteral("127.0.0.1"), QStringLiteral("--porta-oferta"),
-                                 QString::number(portaOferta)});
+        m_processo.setArguments(
+            QStringList{QStringLiteral("--raiz"), raiz, QStringLiteral("--porta"),
+                        QStringLiteral("0"), QStringLiteral("--endereco"),
+                        QStringLiteral("127.0.0.1"), QStringLiteral("--porta-oferta"),
+                        QString::number(portaOferta)} +
+            outros);
         m_processo.setReadChannel(QProcess::StandardError);
         m_processo.start();
         if (!m_processo.waitForStarted(5000))
@@ -110,6 +113,22 @@ private:
     QByteArray m_saida;
     quint16 m_porta = 0;
 };
+
+// Bytes sent as they are from `origem` to the server, and what came back before it closed.
+QByteArray trocaCrua(const QHostAddress &origem, quint16 porta, const QByteArray &bytes)
+{
+    QTcpSocket s;
+    if (!s.bind(origem, 0))
+        return {};
+    s.connectToHost(QHostAddress::LocalHost, porta);
+    if (!s.waitForConnected(3000))
+        return {};
+    s.write(bytes);
+    QByteArray r;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(5000))
+        r += s.readAll();
+    return r + s.readAll();
+}
 
 } // namespace
 
@@ -469,4 +488,131 @@ TEST_F(Remoto, NothingOutsideTheRootIsServedOrWritten)
     }
     EXPECT_EQ(conteudo(fora + QStringLiteral("/segredo.txt")), "segredo");
     EXPECT_EQ(QDir(fora).entryList(QDir::Files), QStringList{QStringLiteral("segredo.txt")});
+}
+
+TEST_F(Remoto, OnlyTheSuitesFoldersAreServedAndNeverADatabase)
+{
+    // A shop whose data folder also holds a local-mode store and other things of its own.
+    const QByteArray banco = QByteArray("SQLite format 3", 16) + QByteArray(100, 'x');
+    grava(raiz() + QStringLiteral("/dados.sqlite"), banco);
+    grava(raiz() + QStringLiteral("/leiame.txt"), "raiz");
+    grava(raiz() + QStringLiteral("/temp/obscr_1.txt"), "temp");
+    grava(raiz() + QStringLiteral("/documentos/copia.txt"), banco);
+    grava(raiz() + QStringLiteral("/documentos/dados.db"), "antigo");
+    ASSERT_TRUE(QFile::link(raiz() + QStringLiteral("/dados.sqlite"),
+                            raiz() + QStringLiteral("/documentos/atalho.txt")));
+    ASSERT_TRUE(
+        QFile::link(raiz() + QStringLiteral("/temp"), raiz() + QStringLiteral("/documentos/temp")));
+    const QString origem = m_amb->pasta() + QStringLiteral("/foto.png");
+    figura(origem);
+
+    struct Caso {
+        const char *nome;
+        QString pasta;
+        QString arquivo;
+    };
+    const Caso casos[] = {
+        {"the_store", pastadados(), QStringLiteral("dados.sqlite")},
+        {"a_file_of_the_root", pastadados(), QStringLiteral("leiame.txt")},
+        {"a_folder_not_served", pastadados() + QStringLiteral("\\temp"),
+         QStringLiteral("obscr_1.txt")},
+        {"a_store_under_another_name", m_docs, QStringLiteral("copia.txt")},
+        {"a_store_by_its_name", m_docs, QStringLiteral("dados.db")},
+        {"a_new_store_name", m_docs, QStringLiteral("novo.sqlite")},
+        {"a_link_to_the_store", m_docs, QStringLiteral("atalho.txt")},
+        {"a_link_to_a_folder_not_served", m_docs + QStringLiteral("\\temp"),
+         QStringLiteral("obscr_1.txt")},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(recebetexto(c.pasta, c.arquivo), QString());
+        EXPECT_FALSE(gravatexto(QStringLiteral("sobrescrito"), c.pasta, c.arquivo));
+        EXPECT_FALSE(enviaarquivo(c.pasta, c.arquivo, origem));
+        EXPECT_THROW(baixaarquivo(c.pasta, c.arquivo), Terro);
+    }
+    EXPECT_EQ(conteudo(raiz() + QStringLiteral("/dados.sqlite")), banco);
+    EXPECT_EQ(conteudo(raiz() + QStringLiteral("/leiame.txt")), "raiz");
+    EXPECT_EQ(conteudo(raiz() + QStringLiteral("/temp/obscr_1.txt")), "temp");
+    EXPECT_EQ(conteudo(raiz() + QStringLiteral("/documentos/copia.txt")), banco);
+    EXPECT_EQ(conteudo(raiz() + QStringLiteral("/documentos/dados.db")), "antigo");
+    EXPECT_FALSE(QFile::exists(raiz() + QStringLiteral("/documentos/novo.sqlite")));
+    EXPECT_TRUE(QDir(pastatemp()).entryList(QDir::Files).isEmpty());
+
+    // The data folder itself is there to be checked; the served folders are used as ever.
+    EXPECT_TRUE(pastaexiste(pastadados()));
+    EXPECT_FALSE(pastaexiste(pastadados() + QStringLiteral("\\temp")));
+    QDir().mkpath(raiz() + QStringLiteral("/xml/compras"));
+    const QString compras = pastadados() + QStringLiteral("\\xml\\compras");
+    EXPECT_TRUE(pastaexiste(compras));
+    ASSERT_TRUE(gravatexto(QStringLiteral("<nfe/>"), compras, QStringLiteral("nfe_1.xml")));
+    EXPECT_EQ(recebetexto(compras, QStringLiteral("nfe_1.xml")), QStringLiteral("<nfe/>\r\n"));
+}
+
+// --- The server's limits -------------------------------------------------------------------------
+
+TEST(Limites, ConnectionsPerAddressAndInAllAreCappedAndIdleOnesDropped)
+{
+    QTemporaryDir raiz;
+    QDir().mkpath(raiz.path() + QStringLiteral("/documentos"));
+    ServidorArquivos servidor;
+    ASSERT_TRUE(servidor.inicia(raiz.path(), teste::portaLivre(),
+                                {QStringLiteral("--tempo-ocioso"), QStringLiteral("3000")}))
+        << servidor.registro().toStdString();
+    const QByteArray ativo =
+        "/?" +
+        tesorel::http::requestLine(QStringLiteral("<qel><req><tpreq>ATIVO</tpreq></req></qel>"))
+            .toPercentEncoding();
+    const auto endereco = [](int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); };
+    // Connections that say nothing, from the addresses first..last, `porEndereco` each.
+    std::vector<std::unique_ptr<QTcpSocket>> ociosas;
+    const auto abre = [&](int primeiro, int ultimo, int porEndereco) {
+        for (int a = primeiro; a <= ultimo; ++a)
+            for (int i = 0; i < porEndereco; ++i) {
+                auto s = std::make_unique<QTcpSocket>();
+                ASSERT_TRUE(s->bind(endereco(a), 0));
+                s->connectToHost(QHostAddress::LocalHost, servidor.porta());
+                ASSERT_TRUE(s->waitForConnected(3000));
+                ociosas.push_back(std::move(s));
+            }
+    };
+
+    // One address: its eighth connection is the last; others are still served.
+    abre(1, 1, 8);
+    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(1), servidor.porta(), ativo)), 503);
+    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(2), servidor.porta(), ativo)), 200);
+
+    // All addresses: 64 at once, then nobody new.
+    abre(2, 8, 8);
+    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(20), servidor.porta(), ativo)), 503);
+
+    // Silent connections are dropped by the server, and their places come back.
+    for (auto &s : ociosas)
+        EXPECT_TRUE(s->state() == QAbstractSocket::UnconnectedState ||
+                    s->waitForDisconnected(15000));
+    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(1), servidor.porta(), ativo)), 200);
+    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(20), servidor.porta(), ativo)), 200);
+}
+
+TEST(Limites, ARequestIsFramedByOneLengthAndKeptSmall)
+{
+    QTemporaryDir raiz;
+    QDir().mkpath(raiz.path() + QStringLiteral("/documentos"));
+    ServidorArquivos servidor;
+    ASSERT_TRUE(servidor.inicia(raiz.path(), teste::portaLivre()));
+    const QHostAddress daqui(QStringLiteral("127.0.0.1"));
+    const QByteArray envio = tesorel::http::requestLine(
+        QStringLiteral("<qel><req><tpreq>ENVIO</tpreq><pasta>") + raiz.path() +
+        QStringLiteral("/documentos</pasta><arquivo>a.txt</arquivo><texto>x</texto></req></qel>"));
+    const auto post = [&](const QByteArray &cabecalhos, const QByteArray &corpo) {
+        return teste::statusDe(
+            trocaCrua(daqui, servidor.porta(),
+                      "POST / HTTP/1.1\r\nHost: x\r\n" + cabecalhos + "\r\n" + corpo));
+    };
+    const QByteArray tamanho = "Content-Length: " + QByteArray::number(envio.size()) + "\r\n";
+
+    EXPECT_EQ(post(tamanho + tamanho, envio), 400);
+    EXPECT_FALSE(QFile::exists(raiz.path() + QStringLiteral("/documentos/a.txt")));
+    EXPECT_EQ(post("Content-Length: " + QByteArray::number(3 * 1024 * 1024) + "\r\n", envio), 413);
+    EXPECT_EQ(post(tamanho, envio), 200);
+    EXPECT_EQ(conteudo(raiz.path() + QStringLiteral("/documentos/a.txt")), "x");
 }

@@ -25,6 +25,7 @@ struct Estado {
     // modal dialog shown with show(); answers are for the windows that open afterwards.
     QList<QPointer<QWidget>> jaAbertas;
     QElapsedTimer desde;
+    bool tardia = false;
 };
 
 Estado &estado()
@@ -69,15 +70,16 @@ void verifica()
     agenda();
     auto &e = estado();
     QWidget *m = QApplication::activeModalWidget();
-    if (m == nullptr || !m->isVisible()) {
+    if (m == nullptr || !m->isVisible() || m == e.reativar) {
         e.esperando.clear();
         // The offscreen platform gives the focus back to nobody when a modal window closes; a
-        // window manager gives it to the window below, and so does this.
+        // window manager gives it to the window below (itself perhaps modal), and so does this.
         if (!e.reativar.isNull() && QApplication::activeWindow() != e.reativar &&
             e.reativar->isVisible())
             QApplication::setActiveWindow(e.reativar);
         e.reativar.clear();
-        return;
+        if (m == nullptr || !m->isVisible())
+            return;
     }
     const bool jaAberta = std::any_of(e.jaAbertas.cbegin(), e.jaAbertas.cend(),
                                       [m](const QPointer<QWidget> &p) { return p == m; });
@@ -112,8 +114,8 @@ void verifica()
         acao(m);
         // Closed by the answer: the window below takes the focus back at once, before the code
         // that opened the modal one goes on.
-        if ((respondida.isNull() || !respondida->isVisible()) && !e.reativar.isNull() &&
-            e.reativar->isVisible()) {
+        if (!e.tardia && (respondida.isNull() || !respondida->isVisible()) &&
+            !e.reativar.isNull() && e.reativar->isVisible()) {
             QCoreApplication::processEvents(); // the platform's own activation changes first
             if (!e.reativar.isNull()) {
                 QApplication::setActiveWindow(e.reativar);
@@ -138,6 +140,14 @@ void verifica()
 
 QWidget *alvo(QWidget *janela)
 {
+    // The keyboard types into the window in front: a window the test types in is that window,
+    // even when the offscreen platform left no window active after a modal one closed.
+    QWidget *w = janela->window();
+    if (w->isVisible() && QApplication::activeWindow() != w) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == w)
+            QApplication::setActiveWindow(w);
+    }
     QWidget *f = QApplication::focusWidget();
     if (f != nullptr && (f == janela || janela->isAncestorOf(f)))
         return f;
@@ -235,6 +245,12 @@ void limpaDialogos()
 {
     estado().vistos.clear();
     estado().fila.clear();
+    estado().tardia = false;
+}
+
+void reativacaoTardia(bool tardia)
+{
+    estado().tardia = tardia;
 }
 
 int respostasPendentes()

@@ -31,6 +31,11 @@ void enviaTeclas(QWidget *janela, std::initializer_list<int> teclas);
 void enviaTecla(QWidget *janela, int tecla, Qt::KeyboardModifiers mods = Qt::NoModifier);
 void digita(QWidget *janela, const QString &texto);
 
+// A window manager gives the focus back to the window under a modal one only after the code that
+// opened it has gone on; by default the answers give it back at once. With `tardia`, as the window
+// manager does (until limpaDialogos()).
+void reativacaoTardia(bool tardia);
+
 const QList<DialogoVisto> &dialogosVistos();
 QStringList mensagensVistas(); // first text of each dialog seen
 void limpaDialogos();

@@ -14,8 +14,13 @@ const char *const ajuda =
     "\n"
     "Servidor de arquivos da suíte: atende as estações de trabalho cujo banco de dados é\n"
     "remoto, gravando e lendo as observações, as imagens e os demais documentos da pasta de\n"
-    "dados. Serve apenas o que está dentro da pasta raiz: na tabela \"path\" das estações, o\n"
-    "campo \"dados\" deve ser o caminho dessa pasta.\n"
+    "dados. A pasta raiz é a pasta de dados: na tabela \"path\" das estações, o campo\n"
+    "\"dados\" deve ser o caminho dessa pasta. Dentro dela, serve apenas as pastas\n"
+    "\"documentos\", \"imagens\" e \"xml\" (notas fiscais), e nunca um arquivo de banco de\n"
+    "dados.\n"
+    "\n"
+    "Cada endereço pode ter até 8 conexões abertas ao mesmo tempo, e o servidor até 64; uma\n"
+    "requisição tem no máximo 2 MiB.\n"
     "\n"
     "Opções:\n"
     "  --raiz PASTA          pasta servida (obrigatória)\n"
@@ -24,6 +29,8 @@ const char *const ajuda =
     "  --porta-oferta N      porta em que as estações oferecem os arquivos enviados\n"
     "                        (padrão 80; a mesma de TESOREL_PORTA_OFERTA nas estações)\n"
     "  --endereco IP         endereço em que o servidor atende (padrão 0.0.0.0, todos)\n"
+    "  --tempo-ocioso MS     milissegundos de silêncio depois dos quais uma conexão é\n"
+    "                        encerrada (padrão 10000)\n"
     "  -h, --help, --ajuda   mostra esta ajuda\n"
     "\n"
     "O registro das requisições sai na saída de erros.\n";
@@ -65,7 +72,10 @@ int main(int argc, char **argv)
                                       QStringLiteral("80"));
     const QCommandLineOption opEndereco(QStringLiteral("endereco"), QStringLiteral("Endereço."),
                                         QStringLiteral("ip"), QStringLiteral("0.0.0.0"));
-    linha.addOptions({opAjuda, opRaiz, opPorta, opOferta, opEndereco});
+    const QCommandLineOption opOcioso(QStringLiteral("tempo-ocioso"),
+                                      QStringLiteral("Tempo ocioso."), QStringLiteral("ms"),
+                                      QString::number(Tservidorarquivos::tempoociosopadraoMs));
+    linha.addOptions({opAjuda, opRaiz, opPorta, opOferta, opEndereco, opOcioso});
     if (!linha.parse(QCoreApplication::arguments())) {
         if (!linha.unknownOptionNames().isEmpty())
             return erro(QStringLiteral("opção desconhecida: ") +
@@ -93,7 +103,13 @@ int main(int argc, char **argv)
     if (!endereco.setAddress(linha.value(opEndereco)))
         return erro(QStringLiteral("endereço inválido: ") + linha.value(opEndereco));
 
+    bool ociosook = false;
+    const int ocioso = linha.value(opOcioso).toInt(&ociosook);
+    if (!ociosook || ocioso < 1)
+        return erro(QStringLiteral("tempo ocioso inválido: ") + linha.value(opOcioso));
+
     Tservidorarquivos servidor(raiz, portaoferta);
+    servidor.setTempoOcioso(ocioso);
     if (!servidor.escuta(endereco, porta)) {
         registra(QStringLiteral("não foi possível atender em %1:%2: %3")
                      .arg(endereco.toString(), QString::number(porta), servidor.erro()));

@@ -19,7 +19,8 @@ using tesorel::http::Response;
 
 namespace {
 
-// A connection that sends nothing useful is dropped after this long.
+// A request must have arrived whole this long after its connection opened, and an answer must have
+// left this long after it was given.
 constexpr int tempoconexaoMs = 30000;
 
 Response respostaxml(const QString &status, const QString &campos = {}, int http = 200)
@@ -118,24 +119,71 @@ bool Tservidorarquivos::escuta(const QHostAddress &endereco, quint16 porta)
     return m_servidor.listen(endereco, porta);
 }
 
-void Tservidorarquivos::novaconexao()
+// Counts the connection in, or turns it away when its address or the server has too many open.
+bool Tservidorarquivos::admite(QTcpSocket *socket)
 {
-    while (QTcpSocket *socket = m_servidor.nextPendingConnection()) {
-        auto parser = std::make_shared<RequestParser>(limiterequisicao);
-        auto *prazo = new QTimer(socket);
-        prazo->setSingleShot(true);
-        connect(prazo, &QTimer::timeout, socket, [socket] {
+    const QHostAddress origem = enderecopuro(socket->peerAddress());
+    if (m_conexoes >= maxconexoes || m_porcliente.value(origem) >= maxconexoescliente) {
+        if (!m_avisados.contains(origem)) {
+            m_avisados.insert(origem);
+            registra(origem.toString() +
+                     (m_conexoes >= maxconexoes
+                          ? QStringLiteral(" recusado: %1 conexões abertas").arg(m_conexoes)
+                          : QStringLiteral(" recusado: %1 conexões abertas deste endereço")
+                                .arg(maxconexoescliente)));
+        }
+        socket->write(Response{503, {}, {}}.toBytes());
+        socket->disconnectFromHost();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(m_ociosoMs, socket, [socket] {
             socket->abort();
             socket->deleteLater();
         });
+        return false;
+    }
+    ++m_conexoes;
+    ++m_porcliente[origem];
+    connect(socket, &QObject::destroyed, this, [this, origem] {
+        --m_conexoes;
+        if (--m_porcliente[origem] <= 0)
+            m_porcliente.remove(origem);
+        if (m_porcliente.value(origem) < maxconexoescliente && m_conexoes < maxconexoes)
+            m_avisados.remove(origem);
+    });
+    return true;
+}
+
+void Tservidorarquivos::novaconexao()
+{
+    while (QTcpSocket *socket = m_servidor.nextPendingConnection()) {
+        if (!admite(socket))
+            continue;
+        auto parser = std::make_shared<RequestParser>(limiterequisicao);
+        const auto derruba = [socket] {
+            socket->abort();
+            socket->deleteLater();
+        };
+        // The whole request within its time, and no long silence on the way.
+        auto *prazo = new QTimer(socket);
+        prazo->setSingleShot(true);
+        connect(prazo, &QTimer::timeout, socket, derruba);
         prazo->start(tempoconexaoMs);
+        auto *ocioso = new QTimer(socket);
+        ocioso->setSingleShot(true);
+        connect(ocioso, &QTimer::timeout, socket, derruba);
+        ocioso->start(m_ociosoMs);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, parser, prazo] {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, parser, prazo, ocioso] {
             if (parser->state() != RequestParser::State::Incomplete) {
                 socket->readAll();
                 return;
             }
+            ocioso->start(m_ociosoMs);
             const RequestParser::State estado = parser->feed(socket->readAll());
+            if (estado != RequestParser::State::Incomplete) {
+                prazo->stop();
+                ocioso->stop();
+            }
             if (estado == RequestParser::State::Complete) {
                 atende(socket, parser->request());
             } else if (estado == RequestParser::State::Invalid) {
@@ -144,8 +192,6 @@ void Tservidorarquivos::novaconexao()
                     QStringLiteral(" requisição HTTP inválida (%1)").arg(parser->errorStatus()));
                 responde(socket, Response{parser->errorStatus(), {}, {}});
             }
-            if (estado != RequestParser::State::Incomplete)
-                prazo->stop();
         });
     }
 }
@@ -156,6 +202,11 @@ void Tservidorarquivos::responde(QTcpSocket *socket, const Response &resposta)
         return;
     socket->write(resposta.toBytes());
     socket->disconnectFromHost(); // after what is pending has been written
+    // A peer that never reads its answer does not keep the connection.
+    QTimer::singleShot(tempoconexaoMs, socket, [socket] {
+        socket->abort();
+        socket->deleteLater();
+    });
 }
 
 void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)

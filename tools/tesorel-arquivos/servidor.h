@@ -6,8 +6,10 @@
 #include "platform/http/message.h"
 #include "tools/tesorel-arquivos/raiz.h"
 
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
+#include <QSet>
 #include <QTcpServer>
 
 class QTcpSocket;
@@ -21,9 +23,18 @@ public:
     quint16 porta() const { return m_servidor.serverPort(); }
     QString erro() const { return m_servidor.errorString(); }
 
-    // The largest request body and the largest uploaded file accepted.
-    static constexpr qint64 limiterequisicao = 16 * 1024 * 1024;
+    // A connection that sends nothing for this long is dropped.
+    void setTempoOcioso(int ms) { m_ociosoMs = ms; }
+
+    // The largest request body (a note's text; pictures come through the offer) and the largest
+    // uploaded file accepted.
+    static constexpr qint64 limiterequisicao = 2 * 1024 * 1024;
     static constexpr qint64 limitearquivo = 256 * 1024 * 1024;
+    // Connections open at once, from one address and in all. A workstation asks one thing at a
+    // time; the rest are turned away with 503 before anything is read.
+    static constexpr int maxconexoescliente = 8;
+    static constexpr int maxconexoes = 64;
+    static constexpr int tempoociosopadraoMs = 10000;
 
 private:
     void novaconexao();
@@ -31,10 +42,16 @@ private:
     void upload(QTcpSocket *socket, const QHostAddress &origem, const QString &destino,
                 const QString &oferta, const QString &descricao);
     void responde(QTcpSocket *socket, const tesorel::http::Response &resposta);
+    bool admite(QTcpSocket *socket);
 
-    QTcpServer m_servidor;
     Traiz m_raiz;
     quint16 m_portaoferta;
+    int m_ociosoMs = tempoociosopadraoMs;
+    QHash<QHostAddress, int> m_porcliente; // connections open per address
+    int m_conexoes = 0;
+    QSet<QHostAddress> m_avisados; // over the limit, said once in the log until below it again
+    // Last: its connections go first, while the counts they update still exist.
+    QTcpServer m_servidor;
 };
 
 // One line on stderr.

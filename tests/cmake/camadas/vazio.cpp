@@ -1,0 +1,1 @@
+int camadas_vazio = 0;
