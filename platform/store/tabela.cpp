@@ -11,7 +11,7 @@ namespace tesorel::store {
 
 namespace {
 
-constexpr int tamanhoPagina = 100;
+constexpr int tamanhoPagina = 50;
 // A word search finding more rows than this reads the first `primeirasLinhas` of them at once and
 // the rest only when someone goes past them.
 constexpr int linhasParaCarregarAosPoucos = 2000;
@@ -44,10 +44,6 @@ bool palavraSimples(QStringView p)
     return true;
 }
 
-QString lookupAlias(int i)
-{
-    return QStringLiteral("lk%1").arg(i);
-}
 
 } // namespace
 
@@ -113,9 +109,27 @@ void Tabela::rebuildColumns()
             if (const FieldDef *f = outra->field(l.result))
                 tipo = f->type;
         m_colunas.append(
-            {l.name, lookupAlias(i) + QLatin1Char('.') + quoteIdentifier(l.result), tipo, i});
+            {l.name, aliasDoLookup(i) + QLatin1Char('.') + quoteIdentifier(l.result), tipo, i});
     }
     m_cache.clear();
+}
+
+int Tabela::grupoDoLookup(int i) const
+{
+    const LookupDef &l = m_lookups.at(i);
+    for (int j = 0; j < i; ++j) {
+        const LookupDef &o = m_lookups.at(j);
+        if (o.table.compare(l.table, Qt::CaseInsensitive) == 0 &&
+            o.keyField.compare(l.keyField, Qt::CaseInsensitive) == 0 &&
+            o.tableKey.compare(l.tableKey, Qt::CaseInsensitive) == 0)
+            return j;
+    }
+    return i;
+}
+
+QString Tabela::aliasDoLookup(int i) const
+{
+    return QStringLiteral("lk%1").arg(grupoDoLookup(i));
 }
 
 int Tabela::columnIndex(QStringView field) const
@@ -173,11 +187,15 @@ QString Tabela::fromClause(const QSet<int> &lookupsUsed, bool espelho) const
     if (espelho)
         return quoteIdentifier(textIndexName(m_def, m_db.engine())) + QStringLiteral(" t");
     QString r = quoteIdentifier(m_def.name) + QStringLiteral(" t");
-    QList<int> usados(lookupsUsed.cbegin(), lookupsUsed.cend());
+    // Lookups into the same row of another table share one join.
+    QSet<int> grupos;
+    for (int i : lookupsUsed)
+        grupos.insert(grupoDoLookup(i));
+    QList<int> usados(grupos.cbegin(), grupos.cend());
     std::sort(usados.begin(), usados.end());
     for (int i : usados) {
         const LookupDef &l = m_lookups.at(i);
-        const QString a = lookupAlias(i);
+        const QString a = aliasDoLookup(i);
         r += QStringLiteral(" LEFT JOIN ") + quoteIdentifier(l.table) + QLatin1Char(' ') + a +
              QStringLiteral(" ON ") + a + QLatin1Char('.') + quoteIdentifier(l.tableKey) +
              QStringLiteral(" = t.") + quoteIdentifier(l.keyField);
@@ -422,7 +440,7 @@ Tabela::LeituraDeChaves Tabela::leituraDeChaves(const Ancora *ancora, bool depoi
 }
 
 QString Tabela::condicaoDeAncora(const Ancora &a, bool depois, QVariantList *binds,
-                                 bool semNulos) const
+                                 bool semNulos, int inicio) const
 {
     // The rows after (or before) the anchor in the order, nulls first: one term per ordering
     // column, "equal on the ones before it, then after (before) on it". With a value on the first
@@ -432,7 +450,7 @@ QString Tabela::condicaoDeAncora(const Ancora &a, bool depois, QVariantList *bin
     QStringList iguais;
     QVariantList bindsIguais;
     QVariantList b;
-    for (int i = 0; i <= campos.size(); ++i) {
+    for (int i = inicio; i <= campos.size(); ++i) {
         const bool ehChave = i == campos.size();
         const QString col =
             QStringLiteral("t.") + quoteIdentifier(ehChave ? m_def.key : campos.at(i));
@@ -470,11 +488,11 @@ QString Tabela::condicaoDeAncora(const Ancora &a, bool depois, QVariantList *bin
                                        QLatin1Char(')');
     // Nulls stand before every value: after a value there are none; before it, `semNulos` leaves
     // them to the caller so that the bound can serve the index.
-    if ((depois || semNulos) && !campos.isEmpty() && !a.valores.value(0).isNull()) {
-        r = QStringLiteral("t.") + quoteIdentifier(campos.first()) +
+    if ((depois || semNulos) && inicio < campos.size() && !a.valores.value(inicio).isNull()) {
+        r = QStringLiteral("t.") + quoteIdentifier(campos.at(inicio)) +
             (depois ? QStringLiteral(" >= ? AND ") : QStringLiteral(" <= ? AND ")) + r;
-        binds->append(
-            toDatabase(m_db.engine(), a.valores.value(0), m_def.field(campos.first())->type));
+        binds->append(toDatabase(m_db.engine(), a.valores.value(inicio),
+                                 m_def.field(campos.at(inicio))->type));
     }
     binds->append(b);
     return r;
@@ -550,21 +568,46 @@ std::optional<Tabela::Ancora> Tabela::ancoraDe(qint64 chave, bool soSobFiltro) c
 qint64 Tabela::contaAntes(const Ancora &a) const
 {
     QSet<int> lookups;
-    QVariantList binds;
-    QString where = whereClause(&lookups, &binds);
+    QVariantList bindsOnde;
+    QString where = whereClause(&lookups, &bindsOnde);
     QString de = fromClause(lookups);
     const bool espelho = lookups.isEmpty() && espelhoServe(orderFields());
     if (espelho) {
-        binds.clear();
+        bindsOnde.clear();
         QSet<int> nenhum;
-        where = whereClause(&nenhum, &binds, true);
+        where = whereClause(&nenhum, &bindsOnde, true);
         de = fromClause({}, true);
     }
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-             condicaoDeAncora(a, false, &binds);
+    const auto conta = [&](const QString &condicao) {
+        return QStringLiteral("(SELECT count(*) FROM ") + de + where +
+               (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condicao +
+               QLatin1Char(')');
+    };
+    QVariantList binds;
+    QString sql;
+    const QStringList campos = orderFields();
+    if (campos.isEmpty() || a.valores.value(0).isNull()) {
+        binds = bindsOnde;
+        sql = QStringLiteral("SELECT ") + conta(condicaoDeAncora(a, false, &binds));
+    } else {
+        // Three ranges of the order's index rather than one condition tested on every row: first
+        // values below the anchor's, none, and the anchor's own first value.
+        const QString c1 = QStringLiteral("t.") + quoteIdentifier(campos.first());
+        const QVariant v1 =
+            toDatabase(m_db.engine(), a.valores.value(0), m_def.field(campos.first())->type);
+        binds = bindsOnde;
+        binds << v1;
+        sql = QStringLiteral("SELECT ") + conta(c1 + QStringLiteral(" < ?"));
+        binds += bindsOnde;
+        sql += QStringLiteral(" + ") + conta(c1 + QStringLiteral(" IS NULL"));
+        binds += bindsOnde;
+        binds << v1;
+        const QString resto = condicaoDeAncora(a, false, &binds, false, 1);
+        sql += QStringLiteral(" + ") + conta(c1 + QStringLiteral(" = ? AND ") + resto);
+    }
     PlanoPorIndice porIndice(m_db, espelho, true);
     ++m_leituras.consultas;
-    return m_db.scalar(QStringLiteral("SELECT count(*) FROM ") + de + where, binds).toLongLong();
+    return m_db.scalar(sql, binds).toLongLong();
 }
 
 qint64 Tabela::conta() const
@@ -1121,7 +1164,7 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
     binds += extraBinds;
     // Lookup fields named in the extra condition need their join.
     for (int i = 0; i < m_lookups.size(); ++i)
-        if (extraCondition.contains(lookupAlias(i) + QLatin1Char('.')))
+        if (extraCondition.contains(aliasDoLookup(i) + QLatin1Char('.')))
             lookups.insert(i);
     const QString de = espelho                                  ? fromClause({}, true)
                        : pelaOrdemDoIndice && lookups.isEmpty() ? pelaOrdem()

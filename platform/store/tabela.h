@@ -136,6 +136,8 @@ private:
 
     void rebuildColumns();
     int columnIndex(QStringView field) const;
+    int grupoDoLookup(int i) const; // the first lookup that reads the same row of the same table
+    QString aliasDoLookup(int i) const;
     std::optional<ColumnRef> resolve(QStringView qualifier, QStringView name) const;
     QString fromClause(const QSet<int> &lookupsUsed, bool espelho = false) const;
     QString whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool espelho = false) const;
@@ -164,8 +166,9 @@ private:
     LeituraDeChaves leituraDeChaves(const Ancora *ancora, bool depois, bool desc, int limite,
                                     int deslocamento, int achadasAte = 0,
                                     const QString &extra = {}, bool semNulos = false) const;
+    // From the ordering column `inicio` on (the ones before it taken as equal).
     QString condicaoDeAncora(const Ancora &a, bool depois, QVariantList *binds,
-                             bool semNulos = false) const;
+                             bool semNulos = false, int inicio = 0) const;
     QVector<qint64> leChaves(const LeituraDeChaves &c) const;
     QVector<qint64> leAntes(const Ancora &a, int quantas) const;
     std::optional<Ancora> ancoraDe(qint64 chave, bool soSobFiltro) const;
