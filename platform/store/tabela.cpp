@@ -578,7 +578,7 @@ qint64 Tabela::contaAntes(const Ancora &a) const
         where = whereClause(&nenhum, &bindsOnde, true);
         de = fromClause({}, true);
     }
-    const auto conta = [&](const QString &condicao) {
+    const auto conta = [&](const QString &condicao) -> QString {
         return QStringLiteral("(SELECT count(*) FROM ") + de + where +
                (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condicao +
                QLatin1Char(')');
