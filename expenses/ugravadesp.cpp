@@ -88,8 +88,9 @@ qint64 gravadespesa(Tdespesa &d, bool novo, QStringList *avisos)
     op << insertcaixa(caixa);
     const QString obs = d.obs;
     const qint64 nro = l.nro;
+    // Each file on its own: one that fails does not keep the other from being written.
+    op.depois([obs, nro] { gravanota(obs, arquivonotadesp(nro)); });
     op.depois([obs, nro] {
-        gravanota(obs, arquivonotadesp(nro));
         gravanota(obs, QStringLiteral("obscx_") + QString::number(nro) + QStringLiteral(".txt"));
     });
     op.executa();

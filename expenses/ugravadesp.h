@@ -54,12 +54,12 @@ qint64 codigodoitem(const QString &item);
 
 // The browser's filter boxes.
 struct Tfiltrodesp {
-    QDate inicio, fim;
-    QString documento; // the documents that begin with it
-    QString descricao; // the descriptions that contain it
-    int tipo = -1;     // the kind list's item: 0 payments, 1 charges, 2 entered by hand; -1 any
-    qint64 cc = 0;     // 0: every cost centre
-    QString filial;    // digits; empty: every branch
+    QDate inicio{}, fim{};
+    QString documento{}; // the documents that begin with it
+    QString descricao{}; // the descriptions that contain it
+    int tipo = -1;       // the kind list's item: 0 payments, 1 charges, 2 entered by hand; -1 any
+    qint64 cc = 0;       // 0: every cost centre
+    QString filial{};    // digits; empty: every branch
 };
 // The condition of the listed expenses, which the total and the summaries use as well: the period
 // on "data" (the index's range), then what the other boxes hold. Typed texts are searched as
