@@ -266,6 +266,8 @@ Tfiltrodesp Tfrmdespesas::filtrodesp() const
 
 double Tfrmdespesas::total() const
 {
+    if (m_total)
+        return *m_total;
     Tabela *t = dm().tbldespesas;
     return t->isActive() ? t->sum(QStringLiteral("valor")) : 0;
 }
@@ -309,7 +311,10 @@ void Tfrmdespesas::btaplicaClick()
     datasvalidas();
     Tabela *t = dm().tbldespesas;
     try {
-        t->setFilter(condicao());
+        const Tlistada l = condicaolistada(condicaodespesas(filtrodesp()));
+        m_condicao = l.condicao;
+        m_total = l.total;
+        t->setFilter(m_condicao);
         t->setFiltered(true);
         if (!t->isActive())
             t->open();
@@ -394,6 +399,7 @@ void Tfrmdespesas::mostranota()
 
 void Tfrmdespesas::edicao(bool novo)
 {
+    m_total.reset();
     mostranotas(false);
     // The entry window leaves the expense it saved current.
     executa(
@@ -443,6 +449,7 @@ void Tfrmdespesas::apaga()
     }
     if (!confirma(QStringLiteral("O lançamento selecionado será excluído ?!")))
         return;
+    m_total.reset();
     executa(lista, [&] {
         try {
             apagadespesa(a.nro, a.movimentocaixa);
@@ -481,6 +488,7 @@ void Tfrmdespesas::resumocc()
 
 void Tfrmdespesas::migranotas()
 {
+    m_total.reset();
     QStringList avisos;
     executa(lista, [&] {
         try {

@@ -3,6 +3,8 @@
 #include "app/unavegador.h"
 #include "expenses/ugravadesp.h"
 
+#include <optional>
+
 class QComboBox;
 class QPlainTextEdit;
 namespace tesorel::ui {
@@ -27,10 +29,11 @@ public:
     QPlainTextEdit *edt_obs;
     tesorel::ui::CadeiaFoco *filtro;
 
-    // What the filter boxes select: the list's filter, and the condition of the total and the
-    // summaries.
+    // What the filter boxes select.
     Tfiltrodesp filtrodesp() const;
-    QString condicao() const { return condicaodespesas(filtrodesp()); }
+    // The condition applied last: the list's filter, and the condition of the total and the
+    // summaries.
+    const QString &condicao() const { return m_condicao; }
     QDate inicio() const;
     QDate fim() const;
     double total() const;
@@ -58,4 +61,8 @@ private:
     void mostranotas(bool mostra);
     void datasvalidas();
     void listacc();
+
+    QString m_condicao;
+    // The total read with the condition, until an action changes the rows.
+    std::optional<double> m_total;
 };

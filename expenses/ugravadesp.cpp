@@ -203,6 +203,29 @@ QString condicaodespesas(const Tfiltrodesp &f)
     return partes.join(QStringLiteral(" and "));
 }
 
+Tlistada condicaolistada(const QString &condicao)
+{
+    Tdm &base = dm();
+    Consulta q(base.dbdados, base.catalogo());
+    // With the sum beside it, the minimum is taken over the rows the condition's index finds:
+    // alone, PostgreSQL would look for it walking the key from the oldest expense.
+    q.setSql(QStringLiteral("select sum(valor) total,min(nro) primeiro from despesas") +
+             (condicao.trimmed().isEmpty() ? QString() : QStringLiteral(" where ") + condicao));
+    q.open();
+    Tlistada r{condicao, q.value(QStringLiteral("total")).toDouble()};
+    if (condicao.trimmed().isEmpty())
+        return r;
+    QVariant primeiro = q.value(QStringLiteral("primeiro"));
+    if (primeiro.isNull()) {
+        q.setSql(QStringLiteral("select max(nro) ultimo from despesas"));
+        q.open();
+        primeiro = q.value(QStringLiteral("ultimo")).toLongLong() + 1;
+    }
+    r.condicao = QLatin1Char('(') + condicao + QStringLiteral(") and nro>=") +
+                 QString::number(primeiro.toLongLong());
+    return r;
+}
+
 QString sqlresumodiario(const QString &condicao)
 {
     // Ordered: grouping alone gives the days in no particular order on PostgreSQL.

@@ -66,6 +66,17 @@ struct Tfiltrodesp {
 // themselves, quotes, "%" and "_" included.
 QString condicaodespesas(const Tfiltrodesp &f);
 
+// The same condition for a list in number order: bounded below by the first number it selects (or,
+// when it selects none, by the next number to come), so that a list of a recent period does not
+// walk the numbers of every older expense to find its first rows. Rows written later still come
+// in: their numbers are higher.
+// Its total comes with it, summed in the same reading.
+struct Tlistada {
+    QString condicao;
+    double total = 0;
+};
+Tlistada condicaolistada(const QString &condicao);
+
 // The daily summary: date and total of each day of the expenses under the condition, in date order.
 QString sqlresumodiario(const QString &condicao);
 

@@ -303,17 +303,38 @@ TEST_P(Despesas, TheFilterSelectsTheListedExpenses)
     };
     Tabela *t = dm().tbldespesas;
     t->open();
+    auto listadas = [t](const QString &condicao) {
+        t->setFilter(condicao);
+        t->setFiltered(true);
+        QList<qint64> r;
+        for (t->first(); !t->eof(); t->next())
+            r << t->value(QStringLiteral("nro")).toLongLong();
+        return r;
+    };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        t->setFilter(condicaodespesas(c.filtro));
-        t->setFiltered(true);
-        QList<qint64> listadas;
-        for (t->first(); !t->eof(); t->next())
-            listadas << t->value(QStringLiteral("nro")).toLongLong();
-        EXPECT_EQ(listadas, c.nros);
+        const QString condicao = condicaodespesas(c.filtro);
+        EXPECT_EQ(listadas(condicao), c.nros);
+        // Bounded by its first number, the list is the same.
+        EXPECT_EQ(listadas(condicaolistada(condicao).condicao), c.nros);
     }
-    t->setFilter(condicaodespesas({i, f}));
+    const Tlistada maio = condicaolistada(condicaodespesas({i, f}));
+    EXPECT_DOUBLE_EQ(maio.total, 1224.5);
+    t->setFilter(maio.condicao);
     EXPECT_DOUBLE_EQ(t->sum(QStringLiteral("valor")), 1224.5);
+
+    // A period with nothing yet still lists what is written into it afterwards.
+    const QString junho =
+        condicaolistada(condicaodespesas({QDate(2024, 6, 1), QDate(2024, 6, 30)})).condicao;
+    EXPECT_EQ(listadas(junho), QList<qint64>{});
+    amb->executa(QStringLiteral("update sistema set movimento=20"));
+    Tdespesa d;
+    d.data = QDate(2024, 6, 3);
+    d.valor = 1;
+    d.conta = 1;
+    d.cc = 3;
+    gravadespesa(d, true);
+    EXPECT_EQ(listadas(junho), QList<qint64>{21});
 }
 
 TEST_P(Despesas, DailyAndCostCentreSummariesSumInTheDatabase)
