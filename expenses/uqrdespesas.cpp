@@ -26,20 +26,28 @@ public:
     }
 };
 
+// Landscape: seven columns, two of them long texts.
+tesorel::report::PageSetup deitada()
+{
+    tesorel::report::PageSetup p;
+    p.orientation = tesorel::report::Orientation::Landscape;
+    return p;
+}
+
 } // namespace
 
 Tqrdespesas::Tqrdespesas(tesorel::store::Tabela *despesas, const QDate &inicio, const QDate &fim,
                          double total)
-    : Trelatorio(QStringLiteral("Relação de despesas"), ::periodo(inicio, fim))
+    : Trelatorio(QStringLiteral("Relação de despesas"), ::periodo(inicio, fim), deitada())
 {
     fonte(std::make_shared<Tfontedespesas>(despesas))
-        .coluna(QStringLiteral("Data"), QStringLiteral("data"), 18)
+        .coluna(QStringLiteral("Data"), QStringLiteral("data"), 20)
         .coluna(QStringLiteral("Descrição"), QStringLiteral("descricao"))
-        .coluna(QStringLiteral("Documento"), QStringLiteral("documento"), 22)
-        .coluna(QStringLiteral("Valor"), QStringLiteral("valor"), 22, Tformato::valor)
-        .coluna(QStringLiteral("Forma de Pgto"), QStringLiteral("forma"), 22)
-        .coluna(QStringLiteral("Tipo de lcto"), QStringLiteral("tipo"), 24)
-        .coluna(QStringLiteral("Centro de Custo"), QStringLiteral("centrodecusto"), 40)
+        .coluna(QStringLiteral("Documento"), QStringLiteral("documento"), 28)
+        .coluna(QStringLiteral("Valor"), QStringLiteral("valor"), 26, Tformato::valor)
+        .coluna(QStringLiteral("Forma de Pgto"), QStringLiteral("forma"), 30)
+        .coluna(QStringLiteral("Tipo de lcto"), QStringLiteral("tipo"), 30)
+        .coluna(QStringLiteral("Centro de Custo"), QStringLiteral("centrodecusto"), 68)
         .total(QStringLiteral("Total R$"), total);
 }
 
