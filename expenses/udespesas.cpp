@@ -314,10 +314,12 @@ void Tfrmdespesas::btaplicaClick()
         const Tlistada l = condicaolistada(condicaodespesas(filtrodesp()));
         m_condicao = l.condicao;
         m_total = l.total;
+        // Reopened rather than refreshed: the list starts at its first row, and a refresh would
+        // first count where the old current row stands under the new condition.
+        t->close();
         t->setFilter(m_condicao);
         t->setFiltered(true);
-        if (!t->isActive())
-            t->open();
+        t->open();
         t->first();
     } catch (const Terro &e) {
         recusa(e.mensagem());
