@@ -101,7 +101,7 @@ TEST_F(JanelasDesp, ANewExpenseIsTypedAndSavedWithItsCashRow)
     Tfrmedtdesp f;
     ativa(&f);
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Edição de Despesas"));
-    EXPECT_EQ(QApplication::focusWidget(), f.edtdata);
+    EXPECT_EQ(f.focusWidget(), f.edtdata);
     EXPECT_EQ(f.edtdata->text(), QStringLiteral("20/05/2024"));
     EXPECT_EQ(f.edtvalor->text(), formatavalor(0));
     EXPECT_EQ(f.edtforma->text(), QStringLiteral("DINHEIRO"));
@@ -119,11 +119,11 @@ TEST_F(JanelasDesp, ANewExpenseIsTypedAndSavedWithItsCashRow)
     EXPECT_EQ(f.edtvalor->text(), QStringLiteral("12,5"));
     teste::enviaTecla(&f, Qt::Key_Return);
     EXPECT_EQ(f.edtvalor->text(), formatavalor(12.5));
-    EXPECT_EQ(QApplication::focusWidget(), f.edtcc);
+    EXPECT_EQ(f.focusWidget(), f.edtcc);
     teste::digita(&f, QStringLiteral("4"));
     teste::enviaTecla(&f, Qt::Key_Return); // looked up
     EXPECT_EQ(f.edtdesccc->text(), QStringLiteral("UTILIDADES"));
-    EXPECT_EQ(QApplication::focusWidget(), f.edtforma);
+    EXPECT_EQ(f.focusWidget(), f.edtforma);
     teste::enviaTecla(&f, Qt::Key_Return); // saves
 
     EXPECT_EQ(f.result(), QDialog::Accepted);
@@ -149,7 +149,7 @@ TEST_F(JanelasDesp, RefusalsAndTheCostCentreCode)
     f.btsalvar->click();
     EXPECT_EQ(teste::mensagensVistas(),
               QStringList{QStringLiteral("Falta dados para salvar o registro !")});
-    EXPECT_EQ(QApplication::focusWidget(), f.edtvalor);
+    EXPECT_EQ(f.focusWidget(), f.edtvalor);
 
     // A code of no cost centre: said, emptied, the focus stays.
     teste::limpaDialogos();
@@ -162,7 +162,7 @@ TEST_F(JanelasDesp, RefusalsAndTheCostCentreCode)
     EXPECT_EQ(teste::mensagensVistas(),
               QStringList{QStringLiteral("O cadastro solicitado não foi encontrado !")});
     EXPECT_EQ(f.edtcc->text(), QString());
-    EXPECT_EQ(QApplication::focusWidget(), f.edtcc);
+    EXPECT_EQ(f.focusWidget(), f.edtcc);
 
     // An empty cost centre opens its lookup; a cancelled one changes nothing and says nothing.
     teste::limpaDialogos();
@@ -215,7 +215,7 @@ TEST_F(JanelasDesp, ADateMoreThanThirtyDaysAwayAsksForCode1010)
             EXPECT_EQ(pedido, 1010);
             EXPECT_EQ(teste::mensagensVistas().value(1),
                       QStringLiteral("Data inválida para lançamento !"));
-            EXPECT_EQ(QApplication::focusWidget(), f.edtvalor);
+            EXPECT_EQ(f.focusWidget(), f.edtvalor);
             EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM despesas")), antes);
         } else {
             EXPECT_TRUE(teste::dialogosVistos().isEmpty());
@@ -242,14 +242,14 @@ TEST_F(JanelasDesp, LookupsAndNotesKeepWhatIsTyped)
     EXPECT_EQ(f.edtcc->text(), QStringLiteral("4"));
     EXPECT_EQ(f.edtdesccc->text(), QStringLiteral("UTILIDADES"));
     EXPECT_EQ(valordotexto(f.edtvalor->text()), 7.5);
-    EXPECT_EQ(QApplication::focusWidget(), f.edtforma);
+    EXPECT_EQ(f.focusWidget(), f.edtforma);
 
     // F2 to the notes; Esc there goes back to the form of payment, not out of the window.
     teste::enviaTecla(&f, Qt::Key_F2);
-    EXPECT_EQ(QApplication::focusWidget(), f.edtobs);
+    EXPECT_EQ(f.focusWidget(), f.edtobs);
     teste::digita(&f, QStringLiteral("Conta de junho"));
     teste::enviaTecla(&f, Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), f.edtforma);
+    EXPECT_EQ(f.focusWidget(), f.edtforma);
     EXPECT_TRUE(f.isVisible());
     teste::enviaTecla(&f, Qt::Key_Return);
     ASSERT_EQ(f.result(), QDialog::Accepted);
@@ -300,7 +300,7 @@ TEST_F(JanelasDesp, TheBrowserListsTheMonthAndItsNoteFollowsTheCursor)
     EXPECT_EQ(n.cbcc->itemText(0), QStringLiteral("000 - Tudo"));
     EXPECT_EQ(n.cbcc->itemText(2), QStringLiteral("004 UTILIDADES"));
     EXPECT_EQ(n.edttotal->text(), formatavalor(150));
-    EXPECT_EQ(QApplication::focusWidget(), n.lista->grade);
+    EXPECT_EQ(n.focusWidget(), n.lista->grade);
     EXPECT_TRUE(dm().mostra_obs_desp);
     EXPECT_EQ(n.edt_obs->toPlainText(), QStringLiteral("NOTA DO ALUGUEL"));
     teste::enviaTecla(n.lista->grade, Qt::Key_Down);
@@ -321,13 +321,13 @@ TEST_F(JanelasDesp, TheBrowserListsTheMonthAndItsNoteFollowsTheCursor)
 
     // F10 to the filter; a date that is no date becomes the month's end; Esc back to the grid.
     teste::enviaTecla(n.lista->grade, Qt::Key_F10);
-    EXPECT_EQ(QApplication::focusWidget(), n.edtdti);
+    EXPECT_EQ(n.focusWidget(), n.edtdti);
     teste::enviaTecla(&n, Qt::Key_Return);
     n.edtdtf->setText(QStringLiteral("99/99/9999"));
     teste::enviaTecla(&n, Qt::Key_Return);
     EXPECT_EQ(n.edtdtf->text(), QStringLiteral("31/05/2024"));
     teste::enviaTecla(&n, Qt::Key_Escape);
-    EXPECT_EQ(QApplication::focusWidget(), n.lista->grade);
+    EXPECT_EQ(n.focusWidget(), n.lista->grade);
     EXPECT_TRUE(n.isVisible());
 
     n.close();
