@@ -5,7 +5,7 @@
 #include "common/ufuncoes.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
-#include "expenses/ucomandosdesp.h"
+#include "data/ucomandos.h"
 #include "platform/store/consulta.h"
 #include "platform/store/database.h"
 #include "suite/uservidorarquivos.h"

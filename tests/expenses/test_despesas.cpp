@@ -2,7 +2,7 @@
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
-#include "expenses/ucomandosdesp.h"
+#include "data/ucomandos.h"
 #include "expenses/ugravadesp.h"
 #include "expenses/uqrdespesas.h"
 #include "platform/store/consulta.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-// The statements that write an expense row and the cash row that goes with it, for every window
-// that writes them: the expense entry, and the payment of a payable (its payment and charges).
-// They use nothing above the data layer, so that a module below this one can take them over.
+// The statements that write the rows every money movement shares: a cash row (a settlement, a
+// payment, an expense, a transfer, a manual entry) and an expense row (an expense, the payment of a
+// payable and its charges). One builder for every module that writes them.
 #include <QDate>
 #include <QString>
 #include <QTime>

@@ -1,4 +1,4 @@
-#include "expenses/ucomandosdesp.h"
+#include "data/ucomandos.h"
 
 #include "common/ufuncoes.h"
 #include "platform/store/database.h"
