@@ -490,7 +490,10 @@ QList<TableDef> montaFinanceiras()
                {"codigo", {"codigo"}},
                {"documento", {"documento"}},
                {"movimento", {"movimento"}},
-               {"movimentocaixa", {"movimentocaixa"}}}),
+               {"movimentocaixa", {"movimentocaixa"}},
+               // The marked titles of a list (their count, total and bulk settlement) are a few
+               // among many.
+               {"marca", {"marca"}}}),
         monta("cr1", nullptr,
               {{"numero", Int},
                {"data", Dat},
