@@ -495,7 +495,10 @@ QList<TableDef> montaFinanceiras()
                // from this index alone on a book of a million titles: the situation by equality,
                // the period as a range in the list's order, and the summed and counted columns.
                {"situacao_vencimento",
-                {"baixado", "anulado", "vencimento", "nro", "valor", "juro", "multa", "marca"}}}),
+                {"baixado", "anulado", "vencimento", "nro", "valor", "juro", "multa", "marca"}},
+               // The marked titles of a list (their count, total and bulk settlement) are a few
+               // among many.
+               {"marca", {"marca"}}}),
         monta("cr1", nullptr,
               {{"numero", Int},
                {"data", Dat},
