@@ -742,6 +742,11 @@ const QList<TableDef> &compartilhadas()
                                QStringLiteral("cidade"),  QStringLiteral("bairro"),
                                QStringLiteral("contato"), QStringLiteral("referencia"),
                                QStringLiteral("endereco")};
+        // The product search looks for words in the product's memo, on a catalogue that may
+        // hold a hundred thousand products.
+        for (TableDef &d : t)
+            if (d.name == QLatin1String("produtos"))
+                d.textIndex = {QStringLiteral("produto")};
         return t;
     }();
     return tabelas;
