@@ -35,9 +35,9 @@ Tqrofertas::Tqrofertas(tesorel::store::Tabela *ofertas)
     fonte(std::make_shared<FonteOfertas>(ofertas))
         .coluna(QStringLiteral("Descrição do Produto"), QStringLiteral("descricao"))
         .coluna(QStringLiteral("Referência"), QStringLiteral("ref"), 22)
-        .coluna(QStringLiteral("Custo R$"), QStringLiteral("custo"), 18, Tformato::valor)
-        .coluna(QStringLiteral("Preço R$"), QStringLiteral("preco"), 18, Tformato::valor)
-        .coluna(QStringLiteral("Promoção"), QStringLiteral("venda"), 18, Tformato::valor)
-        .coluna(QStringLiteral("Início"), QStringLiteral("inicio"), 29)
-        .coluna(QStringLiteral("Fim"), QStringLiteral("fim"), 29);
+        .coluna(QStringLiteral("Custo R$"), QStringLiteral("custo"), 17, Tformato::valor)
+        .coluna(QStringLiteral("Preço R$"), QStringLiteral("preco"), 17, Tformato::valor)
+        .coluna(QStringLiteral("Promoção"), QStringLiteral("venda"), 17, Tformato::valor)
+        .coluna(QStringLiteral("Início"), QStringLiteral("inicio"), 31)
+        .coluna(QStringLiteral("Fim"), QStringLiteral("fim"), 31);
 }
