@@ -161,14 +161,17 @@ TEST(Ddl, StatementsQuoteNamesAndPrefixIndexes)
 {
     const TableDef *produtos = esquema::tabela(u"produtos");
     const QStringList pg = createTableStatements(*produtos, Engine::PostgreSQL);
-    // The numbering trigger, after the table; indexes keep nulls first, as SQLite does.
-    ASSERT_EQ(pg.size(), 3 + produtos->indexes.size());
+    // After the table: the word index of the memo, the numbering trigger and the indexes, which
+    // keep nulls first, as SQLite does.
+    ASSERT_EQ(pg.size(), 3 + produtos->indexes.size() + 10);
     EXPECT_TRUE(pg.first().startsWith(L("CREATE TABLE \"produtos\" (\"codigo\" integer generated "
                                         "by default as identity primary key")));
     EXPECT_TRUE(pg.first().contains(L("\"similar\" varchar(10) COLLATE \"C\"")));
     EXPECT_TRUE(pg.contains(
         L("CREATE INDEX \"produtos_similar\" ON \"produtos\" (\"similar\" NULLS FIRST)")));
-    EXPECT_TRUE(pg.at(2).startsWith(L("CREATE TRIGGER \"produtos_numeracao\" AFTER INSERT")));
+    EXPECT_TRUE(pg.contains(L("CREATE INDEX \"produtos_busca_produto\" ON \"produtos_busca\" USING "
+                              "gin (\"p_produto\")")));
+    EXPECT_TRUE(pg.at(12).startsWith(L("CREATE TRIGGER \"produtos_numeracao\" AFTER INSERT")));
     const QStringList sqlite = createTableStatements(*produtos, Engine::SQLite);
     EXPECT_TRUE(sqlite.first().startsWith(L("CREATE TABLE \"produtos\" (\"codigo\" integer "
                                             "primary key autoincrement, \"ref\" varchar(20)")));
