@@ -18,8 +18,9 @@
 // the given day.
 class Demo {
 public:
+    // produtos: how many products; 0 gives a quarter of the parties (at least 60).
     Demo(tesorel::store::Database &db, const QList<Municipio> &municipios, int partes, QDate hoje,
-         const Empresa &empresa);
+         const Empresa &empresa, int produtos = 0);
 
     // Writes every demo table, one transaction each; informa(table, rows) after each.
     void grava(const std::function<void(const QString &, qint64)> &informa);

@@ -303,7 +303,7 @@ void instala(const Opcoes &o, QTextStream &saida)
                                     "fornecedores)...\n")
                          .arg(o.demo);
             saida.flush();
-            Demo demo(dados.db, municipios, o.demo, hoje(), empresa);
+            Demo demo(dados.db, municipios, o.demo, hoje(), empresa, o.produtos);
             demo.grava([&](const QString &tabela, qint64 linhas) {
                 linhasDemo << qMakePair(tabela, linhas);
                 saida << QStringLiteral("  %1: %2 linhas (%3 s)\n")

@@ -66,12 +66,19 @@ Opcoes leOpcoes(const QStringList &argumentos)
             }
             if (o.demo < demoMinimo)
                 throw Terro(QStringLiteral("--demo: pelo menos %1 clientes").arg(demoMinimo));
+        } else if (arg == QLatin1String("--produtos")) {
+            const QString v = valor();
+            if (!inteiro(v, o.produtos) || o.produtos < produtosMinimo)
+                throw Terro(
+                    QStringLiteral("--produtos: pelo menos %1 produtos").arg(produtosMinimo));
         } else {
             throw Terro(QStringLiteral("Opção desconhecida: %1").arg(argumentos.at(i)));
         }
     }
     if (o.ajuda)
         return o;
+    if (o.produtos > 0 && o.demo == 0)
+        throw Terro(QStringLiteral("--produtos: só junto com --demo"));
     if (o.pastaTrabalho.isEmpty())
         throw Terro(QStringLiteral("Informe a pasta de trabalho da estação (--workdir)"));
     if (o.servidor)
@@ -108,6 +115,8 @@ QString textoAjuda()
         "                       mínimo 10): produtos, títulos a receber e a pagar, despesas,\n"
         "                       caixa, turnos e vendas. Usuários ADMIN (senha ADMIN) e CAIXA\n"
         "                       (senha 1234): use só para demonstração e testes.\n"
+        "  --produtos N         Com --demo, o número de produtos (padrão: um quarto dos\n"
+        "                       clientes, mínimo 60).\n"
         "  --recria             Quando o banco ou a estação já têm as tabelas do Tesorel, "
         "apaga-as\n"
         "                       (com todos os dados!) e cria de novo. Sem esta opção a instalação\n"

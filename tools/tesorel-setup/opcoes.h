@@ -14,6 +14,7 @@ struct Opcoes {
     tesorel::store::ConnectionSettings pg;
     QString municipios;  // --municipios; empty: the list built into the program
     int demo = 0;        // --demo [N]: number of parties; 0 = no demo data
+    int produtos = 0;    // --produtos N: products of the demo; 0 = a quarter of the parties
     bool recria = false; // --recria
 };
 
@@ -24,3 +25,4 @@ QString textoAjuda();
 
 inline constexpr int demoPadrao = 300;
 inline constexpr int demoMinimo = 10;
+inline constexpr int produtosMinimo = 60;
