@@ -101,7 +101,25 @@ void Tfrmbuscaprod::abre()
 void Tfrmbuscaprod::procura(const QString &texto)
 {
     edtbusca->setText(texto);
-    aplicabusca(dm().tblprodutos, texto, filtrobuscaprod);
+    Tabela *t = dm().tblprodutos;
+    if (texto.isEmpty()) {
+        t->setFilter(QString());
+        t->setFiltered(false);
+        return;
+    }
+    if (t->findPrefix(texto))
+        return;
+    const QString filtro = filtrobuscaprod(texto);
+    if (t->filtered() && t->filter() == filtro)
+        return; // a text that only grew a blank gives the same pattern
+    // A new search shows its first product: keeping the one current before would mean counting
+    // every product found ahead of it, on every key.
+    t->disableControls();
+    const auto avisa = qScopeGuard([t] { t->enableControls(); });
+    t->close();
+    t->setFilter(filtro);
+    t->setFiltered(true);
+    t->open();
 }
 
 bool Tfrmbuscaprod::teclaDaBusca(QKeyEvent *event)

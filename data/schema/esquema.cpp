@@ -277,7 +277,8 @@ QList<TableDef> montaCadastros()
                {"ref", {"ref"}},
                {"marca", {"marca"}},
                {"barra", {"barra"}},
-               {"similar", {"similar"}}}),
+               // With the key, so that PostgreSQL walks a group in the order a list shows it.
+               {"similar", {"similar", "codigo"}}}),
         monta("servicos", "codigo",
               {{"codigo", Auto},
                {"descricao", Txt, 40},

@@ -168,7 +168,8 @@ TEST(Ddl, StatementsQuoteNamesAndPrefixIndexes)
                                         "by default as identity primary key")));
     EXPECT_TRUE(pg.first().contains(L("\"similar\" varchar(10) COLLATE \"C\"")));
     EXPECT_TRUE(pg.contains(
-        L("CREATE INDEX \"produtos_similar\" ON \"produtos\" (\"similar\" NULLS FIRST)")));
+        L("CREATE INDEX \"produtos_similar\" ON \"produtos\" (\"similar\" NULLS FIRST, \"codigo\" "
+          "NULLS FIRST)")));
     EXPECT_TRUE(pg.contains(L("CREATE INDEX \"produtos_busca_produto\" ON \"produtos_busca\" USING "
                               "gin (\"p_produto\")")));
     EXPECT_TRUE(pg.at(12).startsWith(L("CREATE TRIGGER \"produtos_numeracao\" AFTER INSERT")));
