@@ -87,7 +87,7 @@ void Tfrmbuscaprod::abre()
     s->close();
     s->open();
     dbgridsimilar->setDataset(s, {{QStringLiteral("codigo"), QStringLiteral("Código"), 70},
-                                  {QStringLiteral("qtde"), QStringLiteral("Qtde"), 80},
+                                  {QStringLiteral("qtde"), QStringLiteral("Qtde"), 100},
                                   {QStringLiteral("ref"), QStringLiteral("Referência"), 110},
                                   {QStringLiteral("descricao"), QStringLiteral("Descrição"), 330},
                                   {QStringLiteral("venda"), QStringLiteral("Preço R$"), 90},

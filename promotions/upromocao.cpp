@@ -66,7 +66,9 @@ Tfrmpromocao::Tfrmpromocao(QWidget *parent)
     edthf = caixa("edthf", "Hora fim", 2, 3);
     for (Campo *c : {edtpreco, edtvenda, edtcusto})
         c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    p->layout()->addItem(painel);
+    auto *corpo = qobject_cast<QVBoxLayout *>(p->layout());
+    corpo->setStretchFactor(lista, 1);
+    corpo->addLayout(painel);
 
     btnovo = botao(lista, QStringLiteral("INS - Novo"), "btnovo", Qt::Key_Insert,
                    [this] { abreedicao(false); });
@@ -89,7 +91,7 @@ Tfrmpromocao::Tfrmpromocao(QWidget *parent)
         b->setMinimumHeight(34);
         botoes->addWidget(b);
     }
-    p->layout()->addItem(botoes);
+    corpo->addLayout(botoes);
 
     connect(t, &tesorel::store::Dataset::currentChanged, this, &Tfrmpromocao::mostradetalhes);
     connect(t, &tesorel::store::Dataset::reset, this, &Tfrmpromocao::mostradetalhes);

@@ -49,10 +49,10 @@ QImage desenhafundo()
     }
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setBold(true);
-    f.setPixelSize(24); // millimetres, under the scale
+    f.setPixelSize(19); // millimetres, under the scale
     p.setFont(f);
     p.setPen(Qt::white);
-    p.drawText(QRectF(30, 0, larguraPagina - 60, 46), Qt::AlignCenter, QStringLiteral("PROMOÇÃO"));
+    p.drawText(QRectF(29, 0, larguraPagina - 58, 46), Qt::AlignCenter, QStringLiteral("PROMOÇÃO"));
     p.end();
     return img;
 }
