@@ -10,6 +10,8 @@
 #include "platform/store/values.h"
 
 #include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <utility>
 
 using namespace tesorel::store;
@@ -19,25 +21,54 @@ namespace {
 constexpr qint64 statusTroco = 20;
 constexpr int larguraResumo = 40;
 
-// One row into a table of the second data module, texts cut to their columns.
+// Rows for a table of the second data module, texts cut to their columns, through one prepared
+// statement: a summary copies thousands of movements.
+class Tlote {
+public:
+    explicit Tlote(Tabela *t)
+        : m_tabela(t)
+        , m_consulta(t->database().sql())
+    {
+    }
+
+    // Every row names the same columns in the same order.
+    void adiciona(std::initializer_list<std::pair<const char *, QVariant>> valores)
+    {
+        const TableDef &def = m_tabela->definition();
+        if (!m_preparada) {
+            QStringList colunas, marcas;
+            for (const auto &par : valores) {
+                colunas << quoteIdentifier(QString::fromLatin1(par.first));
+                marcas << QStringLiteral("?");
+            }
+            const QString sql = QStringLiteral("INSERT INTO ") + quoteIdentifier(def.name) + u" (" +
+                                colunas.join(u',') + QStringLiteral(") VALUES (") +
+                                marcas.join(u',') + u')';
+            if (!m_consulta.prepare(sql))
+                throw ErroBanco(m_consulta.lastError().text(), sql);
+            m_preparada = true;
+        }
+        for (const auto &[nome, valor] : valores) {
+            const FieldDef *f = def.field(QString::fromLatin1(nome));
+            Q_ASSERT(f != nullptr);
+            QVariant v = valor;
+            if (isTextType(f->type) && !v.isNull())
+                v = sqlText(cutToSize(v.toString(), f->size));
+            m_consulta.addBindValue(toDatabase(Engine::SQLite, v, f->type));
+        }
+        if (!m_consulta.exec())
+            throw ErroBanco(m_consulta.lastError().text(), m_consulta.lastQuery());
+    }
+
+private:
+    Tabela *m_tabela;
+    QSqlQuery m_consulta;
+    bool m_preparada = false;
+};
+
 void grava(Tabela *t, std::initializer_list<std::pair<const char *, QVariant>> valores)
 {
-    const TableDef &def = t->definition();
-    QStringList colunas, marcas;
-    QVariantList binds;
-    for (const auto &[nome, valor] : valores) {
-        const FieldDef *f = def.field(QString::fromLatin1(nome));
-        Q_ASSERT(f != nullptr);
-        QVariant v = valor;
-        if (isTextType(f->type) && !v.isNull())
-            v = cutToSize(v.toString(), f->size);
-        colunas << quoteIdentifier(f->name);
-        marcas << QStringLiteral("?");
-        binds << toDatabase(Engine::SQLite, v, f->type);
-    }
-    t->database().exec(QStringLiteral("INSERT INTO ") + quoteIdentifier(def.name) + u" (" +
-                           colunas.join(u',') + u") VALUES (" + marcas.join(u',') + u')',
-                       binds);
+    Tlote(t).adiciona(valores);
 }
 
 // The movements of a shift in the order the point of sale wrote them (the order of the shift's
@@ -155,6 +186,7 @@ std::optional<Tresumoturno> calculaturno(qint64 numero)
                            {"coof", v("coof")},
                            {"nome", v("nome")}});
 
+        Tlote movimentos(r.cdsmovimentos);
         for (mov.first(); !mov.eof(); mov.next()) {
             const QVariant status = mov.value(u"status");
             if (!status.isNull() && status.toLongLong() == statusTroco)
@@ -164,21 +196,21 @@ std::optional<Tresumoturno> calculaturno(qint64 numero)
             const double liquido = entrada - saida;
             const QString operacao = mov.text(u"descricao_operacao");
             auto m = [&mov](const char *c) { return mov.value(QString::fromLatin1(c)); };
-            grava(r.cdsmovimentos, {{"numero", m("numero")},
-                                    {"serie", m("serie")},
-                                    {"coo", m("coo")},
-                                    {"terminal", m("terminal")},
-                                    {"data", m("data")},
-                                    {"hora", m("hora")},
-                                    {"entrada", m("entrada")},
-                                    {"saida", m("saida")},
-                                    {"status", status},
-                                    {"forma", m("forma")},
-                                    {"descricao", m("descricao")},
-                                    {"cupom", m("cupom")},
-                                    {"evento", m("evento")},
-                                    {"movimento", m("movimento")},
-                                    {"descricao_operacao", operacao}});
+            movimentos.adiciona({{"numero", m("numero")},
+                                 {"serie", m("serie")},
+                                 {"coo", m("coo")},
+                                 {"terminal", m("terminal")},
+                                 {"data", m("data")},
+                                 {"hora", m("hora")},
+                                 {"entrada", m("entrada")},
+                                 {"saida", m("saida")},
+                                 {"status", status},
+                                 {"forma", m("forma")},
+                                 {"descricao", m("descricao")},
+                                 {"cupom", m("cupom")},
+                                 {"evento", m("evento")},
+                                 {"movimento", m("movimento")},
+                                 {"descricao_operacao", operacao}});
 
             const QString forma = mov.value(u"forma").toString();
             soma(formas, indiceFormas, forma, forma, forma, liquido);
