@@ -221,9 +221,10 @@ bool semServidor(benchmark::State &state, Engine motor)
 int leBruto(Database &db, const QString &sql)
 {
     QSqlQuery q = db.exec(sql);
+    const int colunas = q.record().count();
     int n = 0;
     while (q.next()) {
-        for (int c = 0; c < q.record().count(); ++c)
+        for (int c = 0; c < colunas; ++c)
             benchmark::DoNotOptimize(q.value(c));
         ++n;
     }
