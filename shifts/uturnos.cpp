@@ -181,8 +181,8 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
                       {{QStringLiteral("numero"), QStringLiteral("Nro."), 60},
                        {QStringLiteral("dti"), QStringLiteral("Dt. Abertura"), 85},
                        {QStringLiteral("hi"), QStringLiteral("Hora Abertura"), 90},
-                       {QStringLiteral("dtf"), QStringLiteral("Dt Fechamento"), 95},
-                       {QStringLiteral("hf"), QStringLiteral("Hora Fechamento"), 105},
+                       {QStringLiteral("dtf"), QStringLiteral("Dt Fechamento"), 100},
+                       {QStringLiteral("hf"), QStringLiteral("Hora Fechamento"), 115},
                        {QStringLiteral("saldo"), QStringLiteral("Saldo R$"), 90},
                        {QStringLiteral("codigo"), QStringLiteral("Operador"), 65},
                        {QStringLiteral("nome"), QStringLiteral("Nome do Operador"), 200},
@@ -227,10 +227,10 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
 
     dbgridformas = grade(r, "dbgridformas", m.cdsformas,
                          {{QStringLiteral("forma"), QStringLiteral("Forma"), 160},
-                          {QStringLiteral("valor"), QStringLiteral("Valor R$"), 110}});
+                          {QStringLiteral("valor"), QStringLiteral("Valor R$"), 100}});
     dbgridoperacoes = grade(r, "dbgridoperacoes", m.cdsoperacoes,
-                            {{QStringLiteral("descricao"), QStringLiteral("Descrição"), 200},
-                             {QStringLiteral("valor"), QStringLiteral("Valor R$"), 110}});
+                            {{QStringLiteral("descricao"), QStringLiteral("Descrição"), 160},
+                             {QStringLiteral("valor"), QStringLiteral("Valor R$"), 100}});
     dbgridmovimentos =
         grade(r, "dbgridmovimentos", m.cdsmovimentos,
               {{QStringLiteral("data"), QStringLiteral("Data"), 80},
@@ -246,7 +246,7 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
     esquerda->addWidget(titulada(r, QStringLiteral("Resumo dos valores em caixa"), dbgridformas));
     esquerda->addWidget(titulada(r, QStringLiteral("Resumo dos lançamentos"), dbgridoperacoes));
     auto *grades = new QHBoxLayout;
-    grades->addLayout(esquerda, 2);
+    grades->addLayout(esquerda, 3);
     grades->addWidget(titulada(r, QStringLiteral("Detalhamento do movimento"), dbgridmovimentos),
                       5);
     corpor->addLayout(grades, 1);
@@ -285,6 +285,12 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
     btimprimir = botaosimples(r, QStringLiteral("&Imprimir resumo 80mm"), "btimprimir");
     btfechar = botaosimples(r, QStringLiteral("Fechar turno"), "btfechar");
     btvolta = botaosimples(r, QStringLiteral("ESC - Voltar"), "btvolta");
+    // "Fechar turno" has no key of its own: Tab reaches the options and buttons, Enter presses.
+    for (QPushButton *b : {btimprimir, btfechar, btvolta})
+        b->setFocusPolicy(Qt::StrongFocus);
+    auto *opcoes = new CadeiaFoco(this);
+    opcoes->adiciona({cbimprimeoperacoes, cbimprimelancamentos, btimprimir, btfechar, btvolta});
+    opcoes->aoEsc([this] { mostralista(); });
     connect(btimprimir, &QPushButton::clicked, this, [this] { btimprimirClick(); });
     connect(btfechar, &QPushButton::clicked, this, [this] { btfecharClick(); });
     connect(btvolta, &QPushButton::clicked, this, [this] { mostralista(); });
@@ -421,17 +427,18 @@ void Tfrmturnos::calcula()
     const bool selecionado = t->isActive() && t->recNo() > 0;
     if (selecionado)
         registro = t->currentKey();
+    // What cannot be summarised is said over the list, not over the last summary's figures.
     try {
         m_resumo = selecionado ? calculaturno(registro) : std::nullopt;
     } catch (const Terro &e) {
         m_resumo.reset();
-        recusa(e.mensagem());
         mostralista();
+        recusa(e.mensagem());
         return;
     }
     if (!m_resumo) {
-        recusa(QStringLiteral("Não há fechamento para calcular !"));
         mostralista();
+        recusa(QStringLiteral("Não há fechamento para calcular !"));
         return;
     }
     Tabela *turno = dmr().cdsturno;

@@ -164,8 +164,12 @@ TEST_F(JanelaTurnos, AdministrativeClosingAlwaysAsksThePassword)
     EXPECT_FALSE(campoPdv("fechou", 11).toBool());
     EXPECT_TRUE(campoPdv("obs", 11).isNull());
 
+    // From the keyboard: the options and buttons under the grids, in a chain.
     entra(QStringLiteral("ADMIN"), QStringLiteral("1"));
-    f.btfechar->click();
+    f.cbimprimeoperacoes->setFocus();
+    teste::enviaTeclas(&f, {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down});
+    ASSERT_TRUE(f.btfechar->hasFocus());
+    teste::enviaTecla(f.btfechar, Qt::Key_Return);
     EXPECT_TRUE(campoPdv("fechou", 11).toBool());
     EXPECT_FALSE(campoPdv("aprovado", 11).toBool());
     EXPECT_EQ(campoPdv("obs", 11).toString(), QStringLiteral("FECHAMENTO ADMINISTRATIVO - ADMIN"));
