@@ -109,6 +109,32 @@ QString linha(QChar c)
     return QString(larguraResumo, c);
 }
 
+// Walks a table of the summary without moving the row its grid shows.
+class Tpercurso {
+public:
+    explicit Tpercurso(Tabela *t)
+        : m_tabela(t)
+        , m_linha(t->recNo())
+    {
+        t->disableControls();
+    }
+    ~Tpercurso()
+    {
+        try {
+            if (m_linha > 0)
+                m_tabela->setRecNo(m_linha);
+        } catch (...) {
+        }
+        m_tabela->enableControls();
+    }
+    Tpercurso(const Tpercurso &) = delete;
+    Tpercurso &operator=(const Tpercurso &) = delete;
+
+private:
+    Tabela *m_tabela;
+    int m_linha;
+};
+
 } // namespace
 
 QString condicaoturnos(const Tfiltroturnos &f)
@@ -274,6 +300,7 @@ QStringList linhasresumo(const Tresumoturno &r, bool operacoes, bool lancamentos
     QStringList l;
 
     Tabela *turno = m.cdsturno;
+    const Tpercurso pturno(turno);
     turno->first();
     l << QString() << QStringLiteral("   R E S U M O   D E   T E R M I N A L  ") << tracos;
     l << QStringLiteral("Data.....:") + datatexto(hoje()) + QStringLiteral("  Hora.:") +
@@ -286,6 +313,7 @@ QStringList linhasresumo(const Tresumoturno &r, bool operacoes, bool lancamentos
       << QStringLiteral("Forma de Pagamento     Valor R$    ")
       << QStringLiteral("==================== ==============");
     Tabela *f = m.cdsformas;
+    const Tpercurso pformas(f);
     for (f->first(); !f->eof(); f->next())
         l << alinhaesquerda(f->text(u"forma"), 20) + formatavalor(f->value(u"valor").toDouble());
     l << QStringLiteral("============================== ==============") << QString();
@@ -295,6 +323,7 @@ QStringList linhasresumo(const Tresumoturno &r, bool operacoes, bool lancamentos
           << QStringLiteral("   Descricao do Lcto.     Valor R$")
           << QStringLiteral("  ==================== ===============");
         Tabela *o = m.cdsoperacoes;
+        const Tpercurso poperacoes(o);
         for (o->first(); !o->eof(); o->next())
             l << QStringLiteral("   ") + alinhaesquerda(o->text(u"descricao"), 20) + u' ' +
                      formatavalor(o->value(u"valor").toDouble());

@@ -263,8 +263,14 @@ TEST_F(JanelaTurnos, SummaryPrintsOnTheTerminalPrinterOrSaysItIsNotThere)
     Tfrmturnos f;
     ativa(&f);
     resumoDe(f, 10);
+    // The printout walks the totals without moving the rows their grids show.
+    f.dbgridoperacoes->setFocus();
+    teste::enviaTecla(f.dbgridoperacoes, Qt::Key_Down);
+    ASSERT_EQ(f.dbgridoperacoes->currentIndex().row(), 1);
     f.btimprimir->click();
     EXPECT_EQ(escuta.recebe(10000).value_or(QByteArray()), esperado("resumo_modelo.prn"));
+    EXPECT_EQ(f.dbgridformas->currentIndex().row(), 0);
+    EXPECT_EQ(f.dbgridoperacoes->currentIndex().row(), 1);
 
     amb->local().exec(QStringLiteral("UPDATE path SET TA_Impressora_modelo=NULL"));
     f.cbimprimeoperacoes->setChecked(false);
