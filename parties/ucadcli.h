@@ -35,10 +35,19 @@ public:
         *btbuscaserv, *btbuscarepresentante, *btsalva, *btcancela;
 
     QTabWidget *pgc;
-    QWidget *tabcontatos, *tabedicao;
+    QWidget *tabcontatos, *tabedicao, *tabimagens;
     tesorel::ui::Grade *dbgridcontatos;
     QPushButton *btnovo, *btaltera, *btapaga, *Btsalvacontato, *btcancelacontato;
     Campo *edtnomecontato, *edtdescricaocontato, *edtfonecontato, *edtemailcontato;
+
+    // The party's pictures.
+    tesorel::ui::Grade *dbgridimagens;
+    QPushButton *btnovaimagem, *btverimagem, *bteditaimagem, *btapagaimagem, *btexportaimagem;
+    void btnovaimagemClick();
+    void btverimagemClick();
+    void bteditaimagemClick();
+    void btapagaimagemClick();
+    void btexportaimagemClick();
 
     void btbuscacliClick(); // the CPF/CNPJ search
     void btbuscacepClick();
@@ -67,6 +76,8 @@ private:
     void editaContato(bool novoContato);
     void salvaContato();
     void apagaContato();
+    void mostraImagens();
+    bool temimagem() const; // a current picture row
     void cabeNaTela();
 
     // Whose note the memo shows (empty: none), and whether the user wrote in it since.
