@@ -171,6 +171,8 @@ Tfrmcaptura::Tfrmcaptura(QWidget *parent)
 
 void Tfrmcaptura::showEvent(QShowEvent *event)
 {
+    if (!m_aberto)
+        centraliza(this);
     QDialog::showEvent(event);
     if (m_aberto)
         return;

@@ -49,6 +49,15 @@ Tfrmedtfoto::Tfrmedtfoto(QWidget *parent)
     connect(btcancelar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void Tfrmedtfoto::showEvent(QShowEvent *event)
+{
+    if (!m_centrada) {
+        m_centrada = true;
+        centraliza(this);
+    }
+    Tformulario::showEvent(event);
+}
+
 void Tfrmedtfoto::abre()
 {
     if (imagem_tipo == 0) {

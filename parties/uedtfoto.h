@@ -22,4 +22,8 @@ public:
 
 protected:
     void abre() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    bool m_centrada = false;
 };

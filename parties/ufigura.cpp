@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QScreen>
+#include <algorithm>
 
 Tfigura::Tfigura(QWidget *parent)
     : QFrame(parent)
@@ -55,6 +57,22 @@ void Tfigura::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(alvo, m_vista);
+}
+
+void centraliza(QWidget *janela)
+{
+    const QScreen *tela = janela->screen();
+    if (tela == nullptr)
+        return;
+    const QRect area = tela->availableGeometry();
+    const QWidget *dono =
+        janela->parentWidget() != nullptr ? janela->parentWidget()->window() : nullptr;
+    const QPoint meio = dono != nullptr ? dono->frameGeometry().center() : area.center();
+    QRect r(QPoint(0, 0), janela->frameGeometry().size().boundedTo(area.size()));
+    r.moveCenter(meio);
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+    janela->move(r.topLeft());
 }
 
 QImage leimagem(const QByteArray &bytes, const QByteArray &formato)

@@ -38,6 +38,9 @@ private:
 QImage leimagem(const QByteArray &bytes, const QByteArray &formato);
 QImage leimagemarquivo(const QString &caminho, const QByteArray &formato);
 
+// The window over the middle of the one it belongs to (of the screen when alone), held on screen.
+void centraliza(QWidget *janela);
+
 // The picture saved as a JPEG of that quality (1..100), whole or not at all; false when it could
 // not be written.
 bool gravajpeg(const QImage &imagem, const QString &caminho, int qualidade);

@@ -1,5 +1,7 @@
 #include "parties/uimagem.h"
 
+#include "parties/ufigura.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -41,7 +43,7 @@ void Tfrmimagem::showEvent(QShowEvent *event)
                 tamanho.rwidth() += rolagem->verticalScrollBar()->sizeHint().width();
             tamanho = tamanho.boundedTo(area.size() - QSize(20, 40));
             resize(tamanho.expandedTo(QSize(200, 150)));
-            move(area.center() - QPoint(width() / 2, height() / 2));
+            centraliza(this);
         }
     }
     QDialog::showEvent(event);
