@@ -256,7 +256,7 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
         new QLabel(QStringLiteral("F2 - Observações e informações complementares"), this));
     nota->addWidget(edtobs, 1);
 
-    // Contacts (the images page comes with the photos of parties).
+    // Contacts, their edition, and the pictures.
     pgc = new QTabWidget(this);
     pgc->setObjectName(QStringLiteral("pgc"));
     tabcontatos = new QWidget(pgc);

@@ -13,7 +13,8 @@ class HeaderLayoutKeeper;
 class Memo;
 } // namespace tesorel::ui
 
-// "Cadastro de Cliente / Fornecedor": creates or edits one party, its contacts and its note.
+// "Cadastro de Cliente / Fornecedor": creates or edits one party, its contacts, its pictures and
+// its note.
 class Tfrmcadcli : public Tformulario {
     Q_OBJECT
 public:
