@@ -59,6 +59,15 @@ bool Tleitorcamera::busca(const QString &endereco, const QString &arquivo)
     QMetaObject::invokeMethod(
         m_trabalho,
         [ponte = m_ponte, endereco, arquivo] {
+            // One camera request in the whole program: a window closed while its request waits
+            // and opened again must not ask the camera a second time meanwhile.
+            static QMutex umavez;
+            QMutexLocker vez(&umavez);
+            {
+                QMutexLocker trava(&ponte->mutex);
+                if (ponte->dono == nullptr)
+                    return; // its window went while it waited for its turn
+            }
             QImage imagem;
             if (buscaimagemcamera(endereco, arquivo))
                 imagem = leimagemarquivo(arquivo, "jpeg");

@@ -13,8 +13,9 @@ class QThread;
 class QTimer;
 class Tfigura;
 
-// Fetches camera pictures on a thread of its own, one at a time: a camera slow to answer, or
-// one that never does, holds that thread and never the window. Each fetch ends in chegou().
+// Fetches camera pictures on a thread of its own, one at a time in the whole program: a camera
+// slow to answer, or one that never does, holds that thread and never the window. Each fetch ends
+// in chegou().
 class Tleitorcamera : public QObject {
     Q_OBJECT
 public:

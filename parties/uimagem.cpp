@@ -2,6 +2,7 @@
 
 #include "parties/ufigura.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QScreen>
@@ -25,26 +26,29 @@ Tfrmimagem::Tfrmimagem(const QImage &figura, QWidget *parent)
     auto *l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(rolagem);
+
+    // As big as the picture, as long as the screen holds it. Sized before it is shown: a size
+    // set while showing reaches the window manager after it has placed the window.
+    const QScreen *tela = parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize figuratam = figura.size();
+    QSize tamanho = figuratam + QSize(2 * rolagem->frameWidth(), 2 * rolagem->frameWidth());
+    if (tela != nullptr) {
+        const QSize area = tela->availableGeometry().size() - QSize(20, 40);
+        tamanho = tamanho.boundedTo(area);
+        if (tamanho.width() < figuratam.width())
+            tamanho.rheight() += rolagem->horizontalScrollBar()->sizeHint().height();
+        if (tamanho.height() < figuratam.height())
+            tamanho.rwidth() += rolagem->verticalScrollBar()->sizeHint().width();
+        tamanho = tamanho.boundedTo(area);
+    }
+    resize(tamanho.expandedTo(QSize(200, 150)));
 }
 
 void Tfrmimagem::showEvent(QShowEvent *event)
 {
-    if (!m_medida) {
-        m_medida = true;
-        // As big as the picture, as long as the screen holds it.
-        const QSize figura = imagem->pixmap().size();
-        QSize tamanho = figura + QSize(2 * rolagem->frameWidth(), 2 * rolagem->frameWidth());
-        if (const QScreen *s = screen()) {
-            const QRect area = s->availableGeometry();
-            tamanho = tamanho.boundedTo(area.size() - QSize(20, 40));
-            if (tamanho.width() < figura.width())
-                tamanho.rheight() += rolagem->horizontalScrollBar()->sizeHint().height();
-            if (tamanho.height() < figura.height())
-                tamanho.rwidth() += rolagem->verticalScrollBar()->sizeHint().width();
-            tamanho = tamanho.boundedTo(area.size() - QSize(20, 40));
-            resize(tamanho.expandedTo(QSize(200, 150)));
-            centraliza(this);
-        }
+    if (!m_centrada) {
+        m_centrada = true;
+        centraliza(this);
     }
     QDialog::showEvent(event);
 }

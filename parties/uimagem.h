@@ -20,5 +20,5 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool m_medida = false;
+    bool m_centrada = false;
 };

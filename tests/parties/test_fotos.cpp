@@ -27,6 +27,9 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QtTest/QTest>
@@ -309,9 +312,26 @@ TEST_P(Fotos, ACapturedPictureIsStoredShownExportedAndDeleted)
     EXPECT_EQ(tituloVista, QStringLiteral("RG FRENTE ") + nome);
     EXPECT_EQ(tamanho, QSize(64, 48));
 
-    // Exported over an older file where the dialog says.
+    // F2 shows it with its description; Esc keeps that description.
+    bool mostrouDeNovo = false;
+    teste::responde([&](QWidget *w) {
+        auto *e = qobject_cast<Tfrmedtfoto *>(w);
+        ASSERT_NE(e, nullptr);
+        mostrouDeNovo = teste::cor(e->imagem->imagem(), Qt::red) &&
+                        e->edtdescricao->text() == QStringLiteral("RG FRENTE");
+        teste::digita(e, QStringLiteral("verso"));
+        teste::enviaTecla(e, Qt::Key_Escape);
+    });
+    teste::enviaTecla(f->dbgridimagens, Qt::Key_F2);
+    EXPECT_TRUE(mostrouDeNovo);
+    EXPECT_EQ(linhas(10), (QList<QStringList>{{QStringLiteral("RG FRENTE"), nome}}));
+
+    // Exported over an older file where the dialog says; a cancelled dialog exports nothing.
     const QString destino = amb->pasta() + QStringLiteral("/exportada.jpg");
     grava(destino, "antiga");
+    teste::respondeTeclas({Qt::Key_Escape});
+    f->btexportaimagem->click();
+    EXPECT_EQ(conteudo(destino), "antiga");
     QString proposto;
     teste::responde([&](QWidget *w) {
         auto *d = qobject_cast<QFileDialog *>(w);
@@ -408,12 +428,18 @@ TEST_F(FotosLocal, ACameraOffOrSlowNeverHoldsTheWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return c.camera_ativa; }, 15000));
     EXPECT_EQ(camera.maisAbertas(), 1);
 
-    // Closed while a request waits: the window goes at once, the request ends on its own.
+    // Closed while a request waits: the window goes at once, the request ends on its own. A
+    // window opened meanwhile asks the camera only after that.
     camera.atraso(10000);
     const int depois = camera.pedidos();
     ASSERT_TRUE(QTest::qWaitFor([&] { return camera.pedidos() > depois; }, 4000));
     c.reject();
     EXPECT_FALSE(c.isVisible());
+    camera.atraso(0);
+    Tfrmcaptura outra;
+    ativa(&outra);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outra.camera_ativa; }, 15000));
+    EXPECT_EQ(camera.maisAbertas(), 1);
 }
 
 TEST_F(FotosLocal, PictureFilesLoadByTheirKindAndOkSavesThemAtTheDefaultQuality)
@@ -599,5 +625,46 @@ TEST_F(FotosLocal, ARowNamingAFileElsewhereReachesNothingThere)
         EXPECT_TRUE(linhas(10).isEmpty());
         EXPECT_EQ(conteudo(segredo), bytes);
         EXPECT_TRUE(QDir(pastatemp()).entryList(QDir::Files).isEmpty());
+    }
+}
+
+// --- The view window -----------------------------------------------------------------------------
+
+TEST(VistaImagem, APictureShowsWholeWhenTheScreenHoldsItScrolledWhenNotOverItsOwner)
+{
+    QWidget dono;
+    dono.setGeometry(100, 80, 500, 400);
+    ativa(&dono);
+    const QRect tela = dono.screen()->availableGeometry();
+    struct Caso {
+        QSize figura;
+        QSize janelaMinima; // at least this big before it shows
+        bool rola;
+    };
+    const Caso casos[] = {
+        {{64, 48}, {200, 150}, false},
+        {{320, 240}, {320, 240}, false},
+        {tela.size() * 2, tela.size() / 2, true},
+    };
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(testing::PrintToString(k.figura.width()));
+        Tfrmimagem v(teste::quadro(Qt::red, k.figura.width(), k.figura.height()), &dono);
+        // Its size is known before it shows: a window manager places it by that size.
+        const QSize antes = v.size();
+        EXPECT_GE(antes.width(), k.janelaMinima.width());
+        EXPECT_GE(antes.height(), k.janelaMinima.height());
+        EXPECT_LE(antes.width(), std::max(k.figura.width() + 10, 200));
+        EXPECT_LE(antes.height(), std::max(k.figura.height() + 10, 150));
+        ativa(&v);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+        EXPECT_EQ(v.size(), antes);
+        EXPECT_TRUE(tela.contains(v.frameGeometry()));
+        if (!k.rola) {
+            const QPoint d = v.frameGeometry().center() - dono.frameGeometry().center();
+            EXPECT_LE(d.manhattanLength(), 2);
+        }
+        EXPECT_EQ(v.rolagem->horizontalScrollBar()->isVisible(), k.rola);
+        EXPECT_EQ(v.rolagem->verticalScrollBar()->isVisible(), k.rola);
+        v.close();
     }
 }
