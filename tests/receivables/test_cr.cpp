@@ -301,6 +301,8 @@ TEST_F(JanelaCr, NameSearchesOfTheTitlesAndOfTheDebtors)
     teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F12);
     EXPECT_EQ(dm().tblcr->filter(), f.filtro_cr);
     EXPECT_EQ(titulos().size(), 3);
+    teste::digita(f.dbgridcr->grade, QStringLiteral("maria")); // left in force
+    EXPECT_EQ(titulos(), QList<int>{4});
 
     f.paginas->setCurrentIndex(Tfrmcr::paginadevedores);
     EXPECT_EQ(dm().qrresumocr->recordCount(), 3); // voided titles count as owed
@@ -310,11 +312,12 @@ TEST_F(JanelaCr, NameSearchesOfTheTitlesAndOfTheDebtors)
     EXPECT_EQ(dm().qrresumocr->recordCount(), 1);
     EXPECT_EQ(f.edttotaldevedores->text(), formatavalor(100));
 
-    // Enter takes the debtor to the filter and lists his titles.
+    // Enter takes the debtor to the filter and lists his titles, whatever name was typed before.
     teste::enviaTecla(f.dbgriddevedores, Qt::Key_Return);
     EXPECT_EQ(f.edtcodigo->text(), QStringLiteral("10"));
     EXPECT_EQ(f.edtnome->text(), QStringLiteral("JOAO DA SILVA"));
     EXPECT_EQ(f.paginas->currentIndex(), int(Tfrmcr::paginatitulos));
+    EXPECT_TRUE(f.dbgridcr->edtbusca->text().isEmpty());
     EXPECT_EQ(titulos(), QList<int>{1});
     f.close();
     // The summary's statement is the data module's again.
