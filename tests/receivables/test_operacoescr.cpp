@@ -291,6 +291,32 @@ TEST_P(OperacoesCr, ChargesOfTheListAreComputedToToday)
     atualizaencargoscr(QStringLiteral("nro=8"));
     EXPECT_EQ(valor(QStringLiteral("select coalesce(nome,'') from cr where nro=8")).toString(),
               QString());
+
+    // A long list is written a few hundred titles a statement: each title gets its own figures.
+    QStringList linhas;
+    for (int i = 0; i < 1201; ++i)
+        linhas << QStringLiteral("(%1,10,'JOAO DA SILVA','2024-04-01','%2','2024-05-10',%3,3,2,0,"
+                                 "false,false,false)")
+                      .arg(1000 + i)
+                      .arg(i)
+                      .arg(100 + i);
+    amb->executa(QStringLiteral("insert into cr (nro,codigo,nome,data,documento,vencimento,valor,"
+                                "jurop,multap,tolerancia,baixado,anulado,marca) values ") +
+                 linhas.join(QLatin1Char(',')));
+    EXPECT_EQ(atualizaencargoscr(QStringLiteral("nro>=1000")), 1201);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1 where numero>=1000 and "
+                                   "descricao='ATUALIZAÇÃO DE ENCARGOS' and funcion=4")),
+              1201);
+    // 10 days at 3 % a month and a fine of 2 %: 1 % and 2 % of the value
+    for (int nro : {1000, 1499, 1500, 1999, 2000, 2200}) {
+        const double v = 100 + (nro - 1000);
+        EXPECT_NEAR(valor(QStringLiteral("select juro from cr where nro=%1").arg(nro)).toDouble(),
+                    v * 0.01, 1e-9)
+            << nro;
+        EXPECT_NEAR(valor(QStringLiteral("select multa from cr where nro=%1").arg(nro)).toDouble(),
+                    v * 0.02, 1e-9)
+            << nro;
+    }
 }
 
 TEST_P(OperacoesCr, OldNotesMoveToTheirFiles)
