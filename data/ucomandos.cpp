@@ -14,6 +14,11 @@ QString numero(qint64 n)
     return QString::number(n);
 }
 
+QString ounulo(const std::optional<qint64> &n)
+{
+    return n ? QString::number(*n) : QStringLiteral("null");
+}
+
 } // namespace
 
 QString insertdespesa(const Tlinhadespesa &d)
@@ -42,19 +47,29 @@ QString updatedespesa(const Tlinhadespesa &d)
 
 QString insertcaixa(const Tlinhacaixa &c)
 {
-    const QStringList valores{numero(c.nro),        datasql(c.data),
-                              horasql(c.hora),      literal(c.descricao),
-                              literal(c.documento), numerosql(c.entrada),
-                              numerosql(c.saida),   literal(c.forma),
-                              numero(c.movimento),  numero(c.movimentocaixa),
-                              numero(c.id),         literal(c.terminal),
-                              literal(c.status),    literal(c.origem),
-                              numero(c.caixa),      literal(c.serial),
-                              numero(c.operador),   numero(c.cc)};
+    const QStringList valores{numero(c.nro),
+                              datasql(c.data),
+                              horasql(c.hora),
+                              literal(c.descricao),
+                              literal(c.documento),
+                              numerosql(c.entrada),
+                              numerosql(c.saida),
+                              literal(c.forma),
+                              numero(c.movimento),
+                              numero(c.movimentocaixa),
+                              numero(c.id),
+                              literal(c.terminal),
+                              literal(c.status),
+                              literal(c.origem),
+                              ounulo(c.caixa),
+                              literal(c.serial),
+                              numero(c.operador),
+                              ounulo(c.cc),
+                              c.obs.isEmpty() ? QStringLiteral("null") : literal(c.obs)};
     return QStringLiteral(
                "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,"
                "movimento,movimentocaixa,id,terminal,status,origem,caixa,serial,"
-               "operador,cc) values(") +
+               "operador,cc,obs) values(") +
            valores.join(QLatin1Char(',')) + QStringLiteral(");");
 }
 
@@ -89,4 +104,15 @@ QString deletecaixa(const char *coluna, qint64 numero)
         return {};
     return QStringLiteral("delete from caixa where ") + QLatin1String(coluna) + QLatin1Char('=') +
            QString::number(numero) + QLatin1Char(';');
+}
+
+QString deletecaixa(const char *coluna, qint64 numero, const QString &origem,
+                    const QString &documento)
+{
+    QString d = deletecaixa(coluna, numero);
+    if (d.isEmpty())
+        return d;
+    d.chop(1);
+    return d + QStringLiteral(" and origem=") + literal(origem) +
+           QStringLiteral(" and documento=") + literal(documento) + QLatin1Char(';');
 }

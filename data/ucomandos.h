@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 // An expense row of "despesas" as it is written.
 struct Tlinhadespesa {
@@ -38,10 +39,11 @@ struct Tlinhacaixa {
     QString terminal;
     QString status = QStringLiteral("INCLUSÃO");
     QString origem;
-    qint64 caixa = 0;
+    std::optional<qint64> caixa = 0; // the account; none leaves the column empty
     QString serial;
     qint64 operador = 0;
-    qint64 cc = 0;
+    std::optional<qint64> cc = 0; // none leaves the column empty
+    QString obs;                  // the note in one line; empty leaves the column empty
 };
 
 // "insert into despesas (nro,data,descricao,documento,valor,forma,movimento,movimentocaixa,classe,
@@ -50,7 +52,7 @@ QString insertdespesa(const Tlinhadespesa &d);
 // The same fields but `nro`, for the row whose `nro` is d.nro.
 QString updatedespesa(const Tlinhadespesa &d);
 // "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,movimento,
-// movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc) values(...);"
+// movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc,obs) values(...);"
 QString insertcaixa(const Tlinhacaixa &c);
 
 // The cash row of an expense entered by hand: the same number, date, texts, movement numbers,
@@ -62,3 +64,7 @@ Tlinhacaixa caixadadespesa(const Tlinhadespesa &d, const QTime &hora, const QStr
 // "movimentocaixa". Empty for a number that is not there (0): rows written without one by other
 // programs share that 0, and none of them is the operation's.
 QString deletecaixa(const char *coluna, qint64 numero);
+// The same, narrowed to the rows of one origin and document: the cash rows of one title's own
+// settlements among those of every title that shares its movement number. Empty for 0.
+QString deletecaixa(const char *coluna, qint64 numero, const QString &origem,
+                    const QString &documento);

@@ -3,6 +3,7 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "data/ucomandos.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
 #include "platform/store/database.h"
@@ -20,9 +21,9 @@ QString numero(qint64 n)
     return QString::number(n);
 }
 
-QString ounulo(const std::optional<int> &v)
+std::optional<qint64> opcional(const std::optional<int> &v)
 {
-    return v ? QString::number(*v) : QStringLiteral("null");
+    return v ? std::optional<qint64>(*v) : std::nullopt;
 }
 
 qint64 movimentode(const QVariant &v)
@@ -125,19 +126,25 @@ Tquitado quitacr(const Tquitacao &q)
                              QStringLiteral("QUITAÇÃO DO TÍTULO - R$ ") + formatavalor(q.recebido),
                              hoje, hora, funcion);
 
-    const QString descricao =
-        QStringLiteral("RECTO TÍTULO ") +
-        (q.nome.isEmpty() ? q.descricao : q.nome + QLatin1Char(' ') + q.descricao);
-    op << QStringLiteral("insert into caixa (data,hora,descricao,documento,entrada,saida,forma,"
-                         "movimento,movimentocaixa,id,terminal,status,origem,serial,operador,cc,"
-                         "nro,caixa) values(") +
-              juntos({datasql(q.pagamento), horasql(hora), literal(descricao), literal(q.documento),
-                      numerosql(q.recebido), numerosql(0), literal(q.forma), numero(movimento),
-                      numero(movimentocaixa), QStringLiteral("30"), literal(nomecomputador()),
-                      literal(QStringLiteral("INCLUSÃO")), literal(QStringLiteral("CR")),
-                      literal(ipcomputador()), numero(funcion), ounulo(q.cc), numero(r.caixa),
-                      ounulo(q.conta)}) +
-              QStringLiteral(");");
+    Tlinhacaixa linha;
+    linha.nro = r.caixa;
+    linha.data = q.pagamento;
+    linha.hora = hora;
+    linha.descricao = QStringLiteral("RECTO TÍTULO ") +
+                      (q.nome.isEmpty() ? q.descricao : q.nome + QLatin1Char(' ') + q.descricao);
+    linha.documento = q.documento;
+    linha.entrada = q.recebido;
+    linha.forma = q.forma;
+    linha.movimento = movimento;
+    linha.movimentocaixa = movimentocaixa;
+    linha.id = 30;
+    linha.terminal = nomecomputador();
+    linha.origem = QStringLiteral("CR");
+    linha.serial = ipcomputador();
+    linha.operador = funcion;
+    linha.cc = opcional(q.cc);
+    linha.caixa = opcional(q.conta);
+    op << insertcaixa(linha);
 
     if (novotitulo) {
         const double pago =
@@ -284,32 +291,37 @@ int quitamarcados(Tabela *lista, const QString &forma)
     const QDate hoje = momento.date();
     const QTime hora = momento.time();
     const int funcion = sessao().quemfez;
-    const QString terminal = literal(nomecomputador());
-    const QString serial = literal(ipcomputador());
-    const QString texto = literal(QStringLiteral("INCLUSÃO"));
-    const QString origem = literal(QStringLiteral("CR"));
+    const QString terminal = nomecomputador();
+    const QString serial = ipcomputador();
     QStringList comandos;
     comandos.reserve(3 * titulos.size());
     for (const Titulo &t : std::as_const(titulos)) {
         ++x;
-        const QString conta =
+        const std::optional<qint64> conta =
             t.conta.isNull()
-                ? (contacaixa.isNull() ? QStringLiteral("null") : numero(contacaixa.toLongLong()))
-                : numero(t.conta.toLongLong());
-        comandos << QStringLiteral(
-                        "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,"
-                        "forma,obs,movimento,movimentocaixa,id,terminal,status,origem,caixa,"
-                        "serial,operador,cc) values(") +
-                        juntos(
-                            {numero(x), datasql(hoje), horasql(hora),
-                             literal(QString(QStringLiteral("RECTO TÍTULO ") +
-                                             (t.nome.isEmpty() ? t.descricao : t.nome))),
-                             literal(t.documento), numerosql(t.corrigido), numerosql(0),
-                             literal(forma), literal(notalimpa(t.obs)), numero(x), numero(x),
-                             QStringLiteral("30"), terminal, texto, origem, conta, serial,
-                             numero(funcion),
-                             t.cc.isNull() ? QStringLiteral("null") : numero(t.cc.toLongLong())}) +
-                        QStringLiteral(");");
+                ? (contacaixa.isNull() ? std::nullopt
+                                       : std::optional<qint64>(contacaixa.toLongLong()))
+                : std::optional<qint64>(t.conta.toLongLong());
+        Tlinhacaixa caixa;
+        caixa.nro = x;
+        caixa.data = hoje;
+        caixa.hora = hora;
+        caixa.descricao =
+            QStringLiteral("RECTO TÍTULO ") + (t.nome.isEmpty() ? t.descricao : t.nome);
+        caixa.documento = t.documento;
+        caixa.entrada = t.corrigido;
+        caixa.forma = forma;
+        caixa.obs = notalimpa(t.obs);
+        caixa.movimento = x;
+        caixa.movimentocaixa = x;
+        caixa.id = 30;
+        caixa.terminal = terminal;
+        caixa.origem = QStringLiteral("CR");
+        caixa.caixa = conta;
+        caixa.serial = serial;
+        caixa.operador = funcion;
+        caixa.cc = t.cc.isNull() ? std::nullopt : std::optional<qint64>(t.cc.toLongLong());
+        comandos << insertcaixa(caixa);
         comandos << comandohistoricocr(t.nro, QStringLiteral("QUITAÇÃO DO TÍTULO"), hoje, hora,
                                        funcion);
         comandos << QStringLiteral("update cr set movimento=") + numero(x) +
@@ -317,8 +329,9 @@ int quitamarcados(Tabela *lista, const QString &forma)
                         QStringLiteral(",baixado=true,anulado=false,dtbaixa=") + datasql(hoje) +
                         QStringLiteral(",vlpgto=") + numerosql(t.corrigido) +
                         QStringLiteral(",dtatualizacao=") + datasql(hoje) +
-                        QStringLiteral(",conta=") + conta + QStringLiteral(" where nro=") +
-                        numero(t.nro) + QLatin1Char(';');
+                        QStringLiteral(",conta=") +
+                        (conta ? numero(*conta) : QStringLiteral("null")) +
+                        QStringLiteral(" where nro=") + numero(t.nro) + QLatin1Char(';');
     }
 
     op << comandos;

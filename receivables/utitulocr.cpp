@@ -88,10 +88,13 @@ QString comandotitulocr(const Ttitulocr &t, bool novo, const QDate &hoje)
                                         QStringLiteral("cc"),
                                         QStringLiteral("forma_pgto"),
                                         QStringLiteral("codigo_func_responsavel")};
+    // A new title is open and unmarked in so many words: the lists find open titles by
+    // "baixado=false and anulado=false", which an empty column does not meet.
     if (novo)
         return QStringLiteral("insert into cr (nro,") + colunas.join(QLatin1Char(',')) +
-               QStringLiteral(") values(") + QString::number(t.nro) + QLatin1Char(',') +
-               valores.join(QLatin1Char(',')) + QStringLiteral(");");
+               QStringLiteral(",baixado,anulado,marca) values(") + QString::number(t.nro) +
+               QLatin1Char(',') + valores.join(QLatin1Char(',')) +
+               QStringLiteral(",false,false,false);");
     QStringList pares;
     for (int i = 0; i < colunas.size(); ++i)
         pares << colunas.at(i) + QLatin1Char('=') + valores.at(i);

@@ -1,6 +1,7 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "receivables/ufiltrocr.h"
 #include "receivables/unotacr.h"
 #include "receivables/utitulocr.h"
 #include "suite/uservidorarquivos.h"
@@ -105,6 +106,11 @@ TEST_P(Titulos, NewTitleTakesItsNumbersAndWritesItsHistoryAndNote)
     }
     EXPECT_TRUE(QDir(pastatemp()).entryList({QStringLiteral("edicao_cr_*")}).isEmpty());
     EXPECT_EQ(dm().tblcr->value(QStringLiteral("nro")).toInt(), 123);
+    // Open and unmarked in so many words: the list of open titles finds it.
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cr where nro=123 and ") +
+                    filtrocr(Tfiltrocr{}) + QStringLiteral(" and marca=false"))
+                  .toInt(),
+              1);
 }
 
 // An edit keeps the title's number and movement numbers and takes the document as typed.
