@@ -556,7 +556,10 @@ QList<TableDef> montaFinanceiras()
                {"obs", Memo}},
               {{"data", {"data"}},
                {"movimento", {"movimento"}},
-               {"movimentocaixa", {"movimentocaixa"}}}),
+               {"movimentocaixa", {"movimentocaixa"}},
+               // The cash book's sums over a period (totals, previous balance, daily summary,
+               // sums by account and cost centre) read this index alone, never the rows.
+               {"data_valores", {"data", "entrada", "saida", "caixa", "cc"}}}),
         monta("despesas", "nro",
               {{"nro", Auto},
                {"data", Dat},
