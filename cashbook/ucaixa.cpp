@@ -287,7 +287,9 @@ void Tfrmcaixa::aplica()
     Tabela *t = dm().tblcaixa;
     const QString c = condicao();
     t->close();
-    t->setIndexName(QString());
+    // In date order: a period is then read from the date index alone, where the order of the
+    // numbers would make the database walk every row written since the period to find its first.
+    t->setIndexName(QStringLiteral("data"));
     t->setFilter(c);
     t->setFiltered(!c.isEmpty());
     t->open();

@@ -558,8 +558,10 @@ QList<TableDef> montaFinanceiras()
                {"movimento", {"movimento"}},
                {"movimentocaixa", {"movimentocaixa"}},
                // The cash book's sums over a period (totals, previous balance, daily summary,
-               // sums by account and cost centre) read this index alone, never the rows.
-               {"data_valores", {"data", "entrada", "saida", "caixa", "cc"}}}),
+               // sums by account, cost centre, form, kind and workstation) read this index
+               // alone, never the rows.
+               {"data_valores",
+                {"data", "entrada", "saida", "caixa", "cc", "id", "forma", "terminal"}}}),
         monta("despesas", "nro",
               {{"nro", Auto},
                {"data", Dat},
