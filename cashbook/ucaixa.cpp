@@ -274,6 +274,8 @@ void Tfrmcaixa::abre()
     contas->setFiltered(false);
     contas->setIndexName(QString());
     contas->open();
+    // The sale window belongs to receivables, which offers it through its hook.
+    btabrir->setEnabled(ganchovenda().registrado());
     cbtipo->clear();
     cbtipo->addItem(QStringLiteral("000 Todos"));
     for (contas->first(); !contas->eof(); contas->next())
@@ -473,12 +475,9 @@ void Tfrmcaixa::bttransfClick()
 void Tfrmcaixa::btabrirClick()
 {
     Tabela *t = lista->tabela();
-    if (t->recNo() <= 0 || t->value(QStringLiteral("cupom")).isNull())
+    if (t->recNo() <= 0 || t->value(QStringLiteral("cupom")).isNull() ||
+        !ganchovenda().registrado())
         return;
-    if (!ganchovenda().registrado()) {
-        recusa(QStringLiteral("A consulta da venda não está disponível !"));
-        return;
-    }
     Tdm &d = dm();
     Tabela *cupom = d.tblcupom;
     cupom->close();

@@ -21,6 +21,7 @@ Tfrmedtbalanco::Tfrmedtbalanco(QWidget *parent)
     auto *cabecalho = new QLabel(QStringLiteral("BALANÇO FINANCEIRO"), this);
     cabecalho->setStyleSheet(QStringLiteral(
         "background: #1f4f8a; color: white; font-weight: bold; font-size: 13pt; padding: 5px;"));
+    cabecalho->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto *f = new QFormLayout;
     auto caixa = [&](const char *nome, const QString &rotulo) {
         Campo *c = campoleitura(nome);

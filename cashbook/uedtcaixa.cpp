@@ -105,6 +105,7 @@ Tfrmedtcaixa::Tfrmedtcaixa(QWidget *parent)
     auto *cabecalho = new QLabel(QStringLiteral("Edição de Lançamento de Caixa"), this);
     cabecalho->setStyleSheet(QStringLiteral(
         "background: #1f4f8a; color: white; font-weight: bold; font-size: 13pt; padding: 5px;"));
+    cabecalho->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     // Texts that go into statements refuse both quotes, as the shop's statements always have.
     const QString aspas = QStringLiteral("\"'");

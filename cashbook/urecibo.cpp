@@ -55,6 +55,7 @@ Tfrmrecibo::Tfrmrecibo(QWidget *parent)
     auto *cabecalho = new QLabel(QStringLiteral("Emissão de Recibo"), this);
     cabecalho->setStyleSheet(QStringLiteral(
         "background: #1f4f8a; color: white; font-weight: bold; font-size: 13pt; padding: 5px;"));
+    cabecalho->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const tesorel::store::TableDef &cx = dm().tblcaixa->definition();
     const QString aspas = QStringLiteral("\"'");
     edtdata = campodata("edtdata");

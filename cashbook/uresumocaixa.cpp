@@ -113,6 +113,8 @@ Tfrmresumocaixa::Tfrmresumocaixa(const QString &condicao, const QString &inicio,
     g->addWidget(dbgridformas, 0, 0);
     g->addLayout(figuras, 0, 1);
     g->addWidget(dbgridtipos, 1, 0, 1, 2);
+    g->setColumnStretch(0, 3);
+    g->setColumnStretch(1, 2);
     auto *botoes = new QHBoxLayout;
     botoes->addWidget(btimprime);
     botoes->addStretch();

@@ -61,6 +61,7 @@ Tfrmtransferencia::Tfrmtransferencia(QWidget *parent)
     auto *cabecalho = new QLabel(QStringLiteral("Transferência de valor em caixa"), this);
     cabecalho->setStyleSheet(QStringLiteral(
         "background: #1f4f8a; color: white; font-weight: bold; font-size: 13pt; padding: 5px;"));
+    cabecalho->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     const QString aspas = QStringLiteral("\"'");
     edtdata = campodata("edtdata");

@@ -311,6 +311,37 @@ TEST_F(JanelasCaixa, AlterDeleteAndTheirRefusals)
               QStringList{QStringLiteral("Lançamento inadequado para impressão de recibo !")});
 }
 
+// "A - Abrir movimento": the sale behind a row, through the window receivables registers.
+TEST_F(JanelasCaixa, TheSaleBehindARow)
+{
+    amb->executa(
+        QStringLiteral("insert into cupom (numero,data,total) values (77,'2024-05-03',50)"));
+    amb->executa(QStringLiteral("insert into cupom2 (numero,valor,forma) values (77,50,'PIX')"));
+    amb->executa(QStringLiteral("update caixa set cupom=77 where nro=2"));
+    {
+        Tfrmcaixa n; // nobody offers the sale window: the button is off
+        ativa(&n);
+        EXPECT_FALSE(n.btabrir->isEnabled());
+    }
+    QStringList vistas;
+    ganchovenda().registra([&vistas](QWidget *) {
+        Tdm &d = dm();
+        vistas << d.tblcupom->text(QStringLiteral("numero")) + QLatin1Char('/') +
+                      QString::number(d.tblcupom2->recordCount());
+    });
+    Tfrmcaixa n;
+    ativa(&n);
+    EXPECT_TRUE(n.btabrir->isEnabled());
+    n.lista->tabela()->gotoKey(1); // no sale: nothing opens
+    teste::enviaTecla(n.lista->grade, Qt::Key_A);
+    n.lista->tabela()->gotoKey(2);
+    teste::enviaTecla(n.lista->grade, Qt::Key_A);
+    ganchovenda().registra(nullptr);
+    EXPECT_EQ(vistas, QStringList{QStringLiteral("77/1")});
+    EXPECT_FALSE(dm().tblcupom->isActive());
+    EXPECT_EQ(n.lista->tabela()->currentKey(), 2);
+}
+
 TEST_F(JanelasCaixa, SummaryWindowsShowTheirFigures)
 {
     Tfrmcaixa n;
