@@ -16,6 +16,13 @@ namespace {
 
 Tdm *g_instancia = nullptr;
 
+QString instalacaoincompleta(const QString &doque)
+{
+    return QStringLiteral("A instalação %1 não foi concluída (foi interrompida antes do fim). "
+                          "Refaça-a com o tesorel-setup e a opção --recria !")
+        .arg(doque);
+}
+
 LookupDef lk(const char *nome, const char *campo, const char *tabela, const char *chave,
              const char *resultado)
 {
@@ -99,8 +106,13 @@ void Tdm::conecta()
     local.sqliteFile = m_pastaTrabalho + QStringLiteral("/estacao.sqlite");
     dblocal.open(local);
 
+    // The setup tool writes the workstation's rows last: without them the setup did not finish.
+    if (!dblocal.existe(QStringLiteral("path")))
+        throw Terro(instalacaoincompleta(QStringLiteral("desta estação")));
     tblpath->close();
     tblpath->open();
+    if (tblpath->recordCount() == 0)
+        throw Terro(instalacaoincompleta(QStringLiteral("desta estação")));
     ConnectionSettings dados;
     m_local = textoverdadeiro(tblpath->text(QStringLiteral("local")));
     if (m_local) {
@@ -121,6 +133,13 @@ void Tdm::conecta()
         dados.password = tblpath->text(QStringLiteral("pw"));
     }
     dbdados.open(dados);
+    // ... and the version row of the shared tables last of all; a database of the suite's own
+    // programs has no such table.
+    if (dbdados.existe(QStringLiteral("tesorel_versao")) &&
+        !dbdados.scalar(QStringLiteral("SELECT 1 FROM tesorel_versao")).isValid()) {
+        dbdados.close();
+        throw Terro(instalacaoincompleta(QStringLiteral("do banco de dados")));
+    }
 }
 
 void Tdm::semeia()

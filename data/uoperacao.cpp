@@ -66,6 +66,17 @@ Toperacao &Toperacao::operator<<(const QString &comando)
     return *this;
 }
 
+Toperacao &Toperacao::operator<<(const QStringList &comandos)
+{
+    if (m_executada)
+        throw Terro(QStringLiteral("A operação já foi gravada"));
+    if (comandos.isEmpty())
+        return *this;
+    gravalog(comandos.join(QStringLiteral("\r\n")), m_arquivo);
+    m_quantos += int(comandos.size());
+    return *this;
+}
+
 void Toperacao::depois(std::function<void()> acao)
 {
     m_depois.append(std::move(acao));

@@ -32,6 +32,9 @@ public:
     qint64 numerocli();
 
     Toperacao &operator<<(const QString &comando);
+    // Several statements, each on its own line of the log, appended at once (a bulk operation of
+    // thousands of statements would otherwise open the log for each).
+    Toperacao &operator<<(const QStringList &comandos);
     void adiciona(const QString &comando) { *this << comando; }
     int quantos() const { return m_quantos; }
     const QString &arquivo() const { return m_arquivo; }

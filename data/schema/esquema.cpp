@@ -277,7 +277,8 @@ QList<TableDef> montaCadastros()
                {"ref", {"ref"}},
                {"marca", {"marca"}},
                {"barra", {"barra"}},
-               {"similar", {"similar"}}}),
+               // With the key, so that PostgreSQL walks a group in the order a list shows it.
+               {"similar", {"similar", "codigo"}}}),
         monta("servicos", "codigo",
               {{"codigo", Auto},
                {"descricao", Txt, 40},
@@ -490,7 +491,15 @@ QList<TableDef> montaFinanceiras()
                {"codigo", {"codigo"}},
                {"documento", {"documento"}},
                {"movimento", {"movimento"}},
-               {"movimentocaixa", {"movimentocaixa"}}}),
+               {"movimentocaixa", {"movimentocaixa"}},
+               // The receivables list of open titles by due date, and its totals and marks, read
+               // from this index alone on a book of a million titles: the situation by equality,
+               // the period as a range in the list's order, and the summed and counted columns.
+               {"situacao_vencimento",
+                {"baixado", "anulado", "vencimento", "nro", "valor", "juro", "multa", "marca"}},
+               // The marked titles of a list (their count, total and bulk settlement) are a few
+               // among many.
+               {"marca", {"marca"}}}),
         monta("cr1", nullptr,
               {{"numero", Int},
                {"data", Dat},
@@ -747,6 +756,11 @@ const QList<TableDef> &compartilhadas()
                                QStringLiteral("cidade"),  QStringLiteral("bairro"),
                                QStringLiteral("contato"), QStringLiteral("referencia"),
                                QStringLiteral("endereco")};
+        // The product search looks for words in the product's memo, on a catalogue that may
+        // hold a hundred thousand products.
+        for (TableDef &d : t)
+            if (d.name == QLatin1String("produtos"))
+                d.textIndex = {QStringLiteral("produto")};
         return t;
     }();
     return tabelas;

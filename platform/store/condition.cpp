@@ -1,9 +1,13 @@
 #include "platform/store/condition.h"
 
 #include "platform/store/database.h"
+#include "platform/store/values.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSet>
+#include <QTime>
 #include <vector>
 
 namespace tesorel::store {
@@ -87,6 +91,20 @@ bool digito(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
+// The blanks both engines take between words; the others that Qt calls blank (vertical tab,
+// no-break space) the engines read as part of a word.
+bool branco(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+           c == QLatin1Char('\r') || c == QLatin1Char('\f');
+}
+QString mostraCaractere(QChar c)
+{
+    if (c.isPrint() && !c.isSpace())
+        return QString(c);
+    return QStringLiteral("U+%1").arg(QString::number(c.unicode(), 16).toUpper(), 4,
+                                      QLatin1Char('0'));
+}
 
 // The same reader serves conditions and whole statements; only the message prefix differs.
 QList<Token> tokeniza(const QString &s, const QString &prefixo)
@@ -97,7 +115,7 @@ QList<Token> tokeniza(const QString &s, const QString &prefixo)
     auto em = [&](qsizetype k) { return k < n ? s.at(k) : QChar(); };
     while (i < n) {
         const QChar c = s.at(i);
-        if (c.isSpace()) {
+        if (branco(c)) {
             ++i;
             continue;
         }
@@ -164,7 +182,7 @@ QList<Token> tokeniza(const QString &s, const QString &prefixo)
                     achou = true;
             if (!achou && !QStringLiteral("=<>+-*/(),.;%?").contains(c))
                 throw Terro(prefixo + QStringLiteral("caractere \"%1\" na posição %2 não é aceito.")
-                                          .arg(QString(c))
+                                          .arg(mostraCaractere(c))
                                           .arg(i + 1));
             t.tipo = Token::Simbolo;
             t.texto = achou ? dois : QString(c);
@@ -243,6 +261,29 @@ private:
         avanca();
     }
 
+    // Each "(", "not" and "-" reads one level deeper: a limit keeps a hostile text from exhausting
+    // the stack (here and wherever the tree is walked).
+    static constexpr int maximoDeNiveis = 100;
+    class Nivel {
+    public:
+        Nivel(Leitor &leitor, qsizetype posicao)
+            : m_leitor(leitor)
+        {
+            if (++m_leitor.m_nivel > maximoDeNiveis)
+                throw Terro(prefixoCondicao +
+                            QStringLiteral("mais de %1 níveis de parênteses, \"not\" ou \"-\" "
+                                           "na posição %2.")
+                                .arg(maximoDeNiveis)
+                                .arg(posicao));
+        }
+        ~Nivel() { --m_leitor.m_nivel; }
+        Nivel(const Nivel &) = delete;
+        Nivel &operator=(const Nivel &) = delete;
+
+    private:
+        Leitor &m_leitor;
+    };
+
     static std::shared_ptr<Node> novo(Tipo tipo, qsizetype posicao)
     {
         auto n = std::make_shared<Node>();
@@ -300,6 +341,7 @@ private:
         if (!atual().e("not"))
             return leComparacao(aceitaValor);
         auto n = novo(Tipo::Nao, atual().inicio + 1);
+        const Nivel nivel(*this, n->posicao);
         avanca();
         n->filhos.push_back(leNao(false));
         return n;
@@ -405,6 +447,7 @@ private:
         if (!atual().simbolo("-"))
             return lePrimario();
         const qsizetype pos = atual().inicio + 1;
+        const Nivel nivel(*this, pos);
         avanca();
         NodePtr v = leUnario();
         exigeValor(v);
@@ -439,6 +482,7 @@ private:
         }
         case Token::Simbolo:
             if (t.simbolo("(")) {
+                const Nivel nivel(*this, pos);
                 avanca();
                 NodePtr dentro = leOu(true);
                 exige(")");
@@ -538,6 +582,7 @@ private:
     qsizetype m_i;
     qsizetype m_ate;
     Token m_fim;
+    int m_nivel = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -612,6 +657,8 @@ public:
             QStringList itens;
             for (size_t i = 1; i < n.filhos.size(); ++i) {
                 Sql v = escreve(*n.filhos.at(i));
+                confereTipos(esq, *n.filhos.at(0), v, *n.filhos.at(i), *n.filhos.at(i),
+                             QStringLiteral("in"));
                 ajustaLiteral(v, esq);
                 itens << v.sql;
             }
@@ -644,8 +691,12 @@ public:
                 throw Terro(prefixoCondicao + QStringLiteral("o sinal \"-\" na posição %1 só se "
                                                              "aplica a números.")
                                                   .arg(n.posicao));
+            // "-" before a negative number must not make "--", a comment to the engines
+            const QString valor = v.sql.startsWith(QLatin1Char('-'))
+                                      ? QString(QLatin1Char('(') + v.sql + QLatin1Char(')'))
+                                      : v.sql;
             return {
-                QStringLiteral("(-") + v.sql + QLatin1Char(')'), Classe::Numero, false, false, {}};
+                QStringLiteral("(-") + valor + QLatin1Char(')'), Classe::Numero, false, false, {}};
         }
         case Tipo::Funcao: {
             const Sql v = comoTexto(escreve(*n.filhos.at(0)), n, n.op);
@@ -699,10 +750,67 @@ private:
         }
     }
 
+    static const char *nomeDaClasse(Classe c)
+    {
+        switch (c) {
+        case Classe::Texto:
+            return "um texto";
+        case Classe::Numero:
+            return "um número";
+        case Classe::Logico:
+            return "um valor lógico";
+        case Classe::Data:
+            return "uma data";
+        case Classe::Hora:
+            return "uma hora";
+        case Classe::Imagem:
+            return "uma imagem";
+        case Classe::Nulo:
+        case Classe::Condicao:
+            break;
+        }
+        return "um valor";
+    }
+
+    // Values of different kinds compare only where both engines agree on the answer: a number
+    // with a text column as text, true/false with a number as 1/0, 0/1 with a logical column, a
+    // date written 'yyyy-mm-dd' and a time 'hh:mm:ss'. Anything else finds nothing on SQLite and is
+    // an error on the server: refused on both.
+    static void confereTipos(const Sql &a, const Node &na, const Sql &b, const Node &nb,
+                             const Node &onde, const QString &op)
+    {
+        if (a.classe == b.classe || a.classe == Classe::Nulo || b.classe == Classe::Nulo)
+            return;
+        const auto aceita = [](const Sql &x, const Node &nx, const Sql &y) {
+            if (x.literalLogico && y.classe == Classe::Numero)
+                return true;
+            if (!x.numeroLiteral.isEmpty() && y.classe == Classe::Logico && !y.literalLogico)
+                return x.numeroLiteral == QLatin1String("0") ||
+                       x.numeroLiteral == QLatin1String("1");
+            if (!x.numeroLiteral.isEmpty() && y.classe == Classe::Texto)
+                return !x.numeroLiteral.contains(QLatin1Char('.'));
+            if (nx.tipo == Tipo::Texto && y.classe == Classe::Data)
+                return nx.texto.size() == 10 &&
+                       QDate::fromString(nx.texto, QStringLiteral("yyyy-MM-dd")).isValid();
+            if (nx.tipo == Tipo::Texto && y.classe == Classe::Hora)
+                return nx.texto.size() == 8 &&
+                       QTime::fromString(nx.texto, QStringLiteral("hh:mm:ss")).isValid();
+            return false;
+        };
+        if (aceita(a, na, b) || aceita(b, nb, a))
+            return;
+        throw Terro(prefixoCondicao +
+                    QStringLiteral("\"%1\" na posição %2 compara %3 com %4.")
+                        .arg(op)
+                        .arg(onde.posicao)
+                        .arg(u8(nomeDaClasse(a.classe)), u8(nomeDaClasse(b.classe))));
+    }
+
     Sql compara(const Node &n)
     {
         Sql esq = escreve(*n.filhos.at(0));
         Sql dir = escreve(*n.filhos.at(1));
+        confereTipos(esq, *n.filhos.at(0), dir, *n.filhos.at(1), n, n.op);
         ajustaLiteral(esq, dir);
         ajustaLiteral(dir, esq);
         const bool igual = n.op == QLatin1String("=");
@@ -993,6 +1101,116 @@ QList<TabelaDoComando> tabelasDoComando(const QList<Token> &t, const TableLookup
     return r;
 }
 
+// The text literals a statement writes whole into a sized text column (INSERT ... VALUES, with or
+// without a column list, and UPDATE ... SET), by token, with that size: cut to it on both engines
+// (the server refuses a longer text, SQLite would keep it whole).
+QHash<qsizetype, int> literaisComTamanho(const QList<Token> &t, const TableLookup &procura)
+{
+    QHash<qsizetype, int> r;
+    const qsizetype n = t.size();
+    auto nomeEm = [&](qsizetype k) -> QString {
+        if (k >= n)
+            return {};
+        if (t.at(k).tipo == Token::Palavra)
+            return t.at(k).texto;
+        if (t.at(k).tipo == Token::NomeAspas)
+            return t.at(k)
+                .texto.mid(1, t.at(k).texto.size() - 2)
+                .replace(QLatin1String("\"\""), QLatin1String("\""));
+        return {};
+    };
+    auto anota = [&](const TableDef *def, const QString &coluna, qsizetype de, qsizetype ate) {
+        // only a value that is one literal and nothing else
+        if (def == nullptr || ate != de + 1 || t.at(de).tipo != Token::Texto)
+            return;
+        const FieldDef *f = def->field(coluna);
+        if (f != nullptr && f->size > 0 &&
+            (f->type == FieldType::Text || f->type == FieldType::FixedText))
+            r.insert(de, f->size);
+    };
+    if (n > 2 && t.at(0).e("insert") && t.at(1).e("into")) {
+        const QString tabela = nomeEm(2);
+        const TableDef *def = tabela.isEmpty() ? nullptr : procura(tabela.toLower());
+        if (def == nullptr)
+            return r;
+        QStringList colunas;
+        qsizetype j = 3;
+        if (j < n && t.at(j).simbolo("(")) {
+            for (++j; j < n && !t.at(j).simbolo(")"); ++j)
+                if (!t.at(j).simbolo(","))
+                    colunas << nomeEm(j);
+            ++j;
+        } else {
+            for (const FieldDef &f : def->fields)
+                colunas << f.name;
+        }
+        if (j >= n || !t.at(j).e("values"))
+            return r;
+        ++j;
+        while (j < n && t.at(j).simbolo("(")) {
+            int profundidade = 0;
+            qsizetype inicio = j + 1;
+            int indice = 0;
+            for (++j; j < n; ++j) {
+                const Token &u = t.at(j);
+                if (u.simbolo("(")) {
+                    ++profundidade;
+                } else if (profundidade > 0 && u.simbolo(")")) {
+                    --profundidade;
+                } else if (profundidade == 0 && (u.simbolo(",") || u.simbolo(")"))) {
+                    if (indice < colunas.size())
+                        anota(def, colunas.at(indice), inicio, j);
+                    ++indice;
+                    inicio = j + 1;
+                    if (u.simbolo(")"))
+                        break;
+                }
+            }
+            ++j;
+            if (j < n && t.at(j).simbolo(","))
+                ++j;
+        }
+        return r;
+    }
+    if (n > 2 && t.at(0).e("update")) {
+        const QString tabela = nomeEm(1);
+        const TableDef *def = tabela.isEmpty() ? nullptr : procura(tabela.toLower());
+        qsizetype j = 2;
+        if (j < n && !t.at(j).e("set"))
+            ++j; // an alias
+        if (def == nullptr || j >= n || !t.at(j).e("set"))
+            return r;
+        ++j;
+        while (j < n) {
+            // [qualifier.]column = value
+            qsizetype k = j;
+            if (k + 2 < n && t.at(k + 1).simbolo("."))
+                k += 2;
+            const QString coluna = nomeEm(k);
+            if (coluna.isEmpty() || k + 1 >= n || !t.at(k + 1).simbolo("="))
+                return r;
+            const qsizetype inicio = k + 2;
+            int profundidade = 0;
+            qsizetype fim = inicio;
+            for (; fim < n; ++fim) {
+                const Token &u = t.at(fim);
+                if (u.simbolo("("))
+                    ++profundidade;
+                else if (u.simbolo(")"))
+                    --profundidade;
+                else if (profundidade == 0 && (u.simbolo(",") || u.simbolo(";") || u.e("where") ||
+                                               u.e("from") || u.e("returning")))
+                    break;
+            }
+            anota(def, coluna, inicio, fim);
+            if (fim >= n || !t.at(fim).simbolo(","))
+                return r;
+            j = fim + 1;
+        }
+    }
+    return r;
+}
+
 // Where the condition after WHERE (or ON) stops, at its own parenthesis depth.
 bool fimDaCondicao(const QList<Token> &t, qsizetype j, bool on)
 {
@@ -1027,6 +1245,7 @@ QString translateStatement(const QString &statement, Engine engine, const TableL
                                     .arg(t.at(i).inicio + 1));
 
     const QList<TabelaDoComando> tabelas = tabelasDoComando(t, tables);
+    const QHash<qsizetype, int> cortes = literaisComTamanho(t, tables);
     QSet<QString> nomesConhecidos;
     for (const TabelaDoComando &tab : tabelas) {
         if (!tab.def)
@@ -1119,11 +1338,26 @@ QString translateStatement(const QString &statement, Engine engine, const TableL
             break;
         }
         case Token::Texto:
-            r += literal(tk.texto);
+            r += literal(cortes.contains(i) ? cutToSize(tk.texto, cortes.value(i)) : tk.texto);
             operando = false;
             break;
+        case Token::NomeAspas: {
+            // A name the statement knows, or an alias it gives: anything else in double quotes is a
+            // text to SQLite and a missing column to the server.
+            const QString nome = tk.texto.mid(1, tk.texto.size() - 2)
+                                     .replace(QLatin1String("\"\""), QLatin1String("\""))
+                                     .toLower();
+            if (!nomesConhecidos.contains(nome) && !(i > 0 && t.at(i - 1).e("as")))
+                throw Terro(prefixoComando +
+                            QStringLiteral("texto entre aspas duplas (%1) na posição %2 não é "
+                                           "aceito; textos vão entre apóstrofos.")
+                                .arg(tk.texto)
+                                .arg(tk.inicio + 1));
+            r += tk.texto;
+            operando = false;
+            break;
+        }
         case Token::Numero:
-        case Token::NomeAspas:
             r += tk.texto;
             operando = false;
             break;

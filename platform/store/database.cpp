@@ -1,11 +1,13 @@
 #include "platform/store/database.h"
 
 #include "platform/store/textsearch.h"
+#include "platform/store/values.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <sqlite3.h>
 
 namespace tesorel::store {
 
@@ -31,13 +33,14 @@ QString mensagemDoErro(const QSqlError &e)
 
 QString literal(QStringView text)
 {
+    const QString limpo = sqlText(text.toString());
     QString r;
-    r.reserve(text.size() + 2);
+    r.reserve(limpo.size() + 2);
     r += QLatin1Char('\'');
-    for (QChar c : text) {
+    for (QChar c : limpo) {
         if (c == QLatin1Char('\''))
             r += QLatin1String("''");
-        else if (c.unicode() != 0) // a NUL has no place in a literal on either engine
+        else
             r += c;
     }
     r += QLatin1Char('\'');
@@ -99,9 +102,17 @@ void Database::open(const ConnectionSettings &settings)
         // plenty of it in memory (64 MiB) rather than read the file again.
         exec(QStringLiteral("PRAGMA cache_size=-65536"));
         const QVariant h = db.driver()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
-            registerSqliteFunctions(*static_cast<void *const *>(h.constData()));
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
+            auto *handle = *static_cast<sqlite3 *const *>(h.constData());
+            // "text" is a name on the server engine, never a string: no statement may work here
+            // and fail there.
+            sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            registerSqliteFunctions(handle);
+        }
     } else {
+        // Before anything else: with this off (a setting of the database or the role) a
+        // backslash would escape the quote of a literal.
+        exec(QStringLiteral("SET standard_conforming_strings TO on"));
         exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
         exec(QStringLiteral("SET datestyle TO 'ISO, YMD'"));
         // The program's queries are small and many: starting parallel workers costs more (tens of
@@ -142,13 +153,16 @@ QSqlQuery Database::exec(const QString &statement, const QVariantList &binds)
     QSqlQuery q(sql());
     q.setForwardOnly(true);
     bool ok;
+    // Every text goes to the engines by one rule, whoever built the statement.
+    const QString comando = sqlText(statement);
     if (binds.isEmpty()) {
-        ok = q.exec(statement);
+        ok = q.exec(comando);
     } else {
-        ok = q.prepare(statement);
+        ok = q.prepare(comando);
         if (ok) {
             for (const QVariant &v : binds)
-                q.addBindValue(v);
+                q.addBindValue(v.typeId() == QMetaType::QString ? QVariant(sqlText(v.toString()))
+                                                                : v);
             ok = q.exec();
         }
     }

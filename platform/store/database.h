@@ -41,7 +41,8 @@ struct ConnectionSettings {
     int connectTimeoutSeconds = 10;
 };
 
-// The one quoting helper for text literals: 'It''s'. No typed text can end the literal early.
+// The one quoting helper for text literals: 'It''s'. No typed text can end the literal early; the
+// text is kept by the rule of sqlText() (values.h).
 QString literal(QStringView text);
 // "host=... port=... dbname=... user=... [password=...] [connect_timeout=...]", values optionally
 // in single quotes (with \' and \\ inside), as libpq writes them. Throws Terro on anything else.

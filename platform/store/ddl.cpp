@@ -59,22 +59,19 @@ QString createTableStatement(const TableDef &table, Engine engine)
            colunas.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
-QString textIndexColumn(const QString &coluna, const QString &prefixo)
-{
-    // The column's words, as the word search sees them, each a lexeme: whatever is not a letter,
-    // a digit or "*" becomes a blank first, so the parser finds exactly those words.
-    return QStringLiteral("to_tsvector('simple'::regconfig, regexp_replace(coalesce(") + prefixo +
-           quoteIdentifier(coluna) + QStringLiteral(", ''), ") + textSearchSeparators() +
-           QStringLiteral(", ' ', 'g'))");
-}
-
 QString textIndexBeginnings(const QString &coluna, const QString &prefixo)
 {
-    return QStringLiteral("(SELECT s.v || array_to_tsvector(coalesce(array(SELECT DISTINCT '") +
-           textIndexBeginningMark() +
-           QStringLiteral("' || left(l, n) FROM unnest(tsvector_to_array(s.v)) AS l, "
-                          "(VALUES (1), (2)) AS x(n) WHERE length(l) >= n), '{}')) FROM (SELECT ") +
-           textIndexColumn(coluna, prefixo) + QStringLiteral(" AS v) AS s)");
+    // The words split and folded as the search does it, given to the index as they are: no text
+    // parser (its words and its case follow the server's locale) comes between.
+    const QString marca = literal(textIndexBeginningMark());
+    return QStringLiteral(
+               "array_to_tsvector(array(SELECT DISTINCT v.x FROM regexp_split_to_table(") +
+           textSearchFoldSql(QStringLiteral("coalesce(") + prefixo + quoteIdentifier(coluna) +
+                             QStringLiteral(", '')")) +
+           QStringLiteral(", ") + textSearchSeparators() +
+           QStringLiteral(") AS s(w), LATERAL (VALUES (s.w), (") + marca +
+           QStringLiteral(" || left(s.w, 1)), (") + marca +
+           QStringLiteral(" || left(s.w, 2))) AS v(x) WHERE s.w <> ''))");
 }
 
 QString textIndexBeginningMark()
@@ -82,15 +79,28 @@ QString textIndexBeginningMark()
     return QStringLiteral("#");
 }
 
-QString textIndexName(const TableDef &table, Engine engine)
+QString textIndexName(const TableDef &table, Engine)
 {
-    return table.name +
-           (engine == Engine::PostgreSQL ? QStringLiteral("_busca") : QStringLiteral("_palavras"));
+    return table.name + QStringLiteral("_termos");
 }
 
-QString textIndexFormerName(const TableDef &table)
+QStringList textIndexFormerNames(const TableDef &table, Engine engine)
 {
-    return table.name + QStringLiteral("_palavras");
+    QStringList r{table.name + QStringLiteral("_palavras")};
+    if (engine == Engine::PostgreSQL)
+        r << table.name + QStringLiteral("_busca");
+    return r;
+}
+
+QString textIndexMarkName(const TableDef &table, Engine engine)
+{
+    return textIndexName(table, engine) + QStringLiteral("_completo");
+}
+
+bool textIndexReady(Database &db, const TableDef &table)
+{
+    return !table.textIndex.isEmpty() && db.existe(textIndexName(table, db.engine())) &&
+           db.existe(textIndexMarkName(table, db.engine()));
 }
 
 QString textIndexWordsColumn(const QString &coluna)
@@ -109,6 +119,13 @@ QStringList textIndexMirroredColumns(const TableDef &table)
 }
 
 namespace {
+
+// Last of a word index's statements: what the store asks for before it reads the index.
+QString marca(const TableDef &table, Engine engine)
+{
+    return QStringLiteral("CREATE VIEW ") + quoteIdentifier(textIndexMarkName(table, engine)) +
+           QStringLiteral(" AS SELECT 1 AS completo");
+}
 
 // A word index over the searched columns, kept by triggers so that every program writing the
 // table keeps it right. SQLite: an FTS5 table with one column per searched column. PostgreSQL: a
@@ -176,6 +193,7 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
                      QStringLiteral(" ON ") + nome + QStringLiteral(" (") +
                      campos.join(QStringLiteral(", ")) + QLatin1Char(')');
         }
+        r << marca(table, engine);
         return r;
     }
     const QString nome = quoteIdentifier(textIndexName(table, engine));
@@ -199,17 +217,16 @@ QStringList textIndexStatements(const TableDef &table, Engine engine)
         quoteIdentifier(QString(textIndexName(table, engine) + QStringLiteral("_%1"))) +
         QStringLiteral(" AFTER %2 ON ") + tabela + QStringLiteral(" BEGIN %3 END");
     return {QStringLiteral("CREATE VIRTUAL TABLE ") + nome + QStringLiteral(" USING fts5(") +
-                lista +
-                QStringLiteral(", content='', prefix='1 2 3', "
-                               "tokenize=\"unicode61 remove_diacritics 0 tokenchars '*' "
-                               "separators 'ª²³µ¹º¼½¾'\")"),
+                lista + QStringLiteral(", content='', prefix='1 2 3', tokenize=\"") +
+                sqliteWordTokenizer() + QStringLiteral("\")"),
             QStringLiteral("INSERT INTO ") + nome + QStringLiteral("(rowid, ") + lista +
                 QStringLiteral(") SELECT ") + chave + QStringLiteral(", ") +
                 atuais.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tabela,
             gatilho.arg(QStringLiteral("i"), QStringLiteral("INSERT"), insere),
             gatilho.arg(QStringLiteral("d"), QStringLiteral("DELETE"), apaga),
             gatilho.arg(QStringLiteral("u"), QStringLiteral("UPDATE"),
-                        apaga + QLatin1Char(' ') + insere)};
+                        apaga + QLatin1Char(' ') + insere),
+            marca(table, engine)};
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 // creates tables; the program never does.
 namespace tesorel::store {
 
+class Database;
+
 // CREATE TABLE, then one CREATE INDEX per named index (SQL name: table + "_" + index name).
 QStringList createTableStatements(const TableDef &table, Engine engine);
 // The two halves of the above, for a loader that fills a table before indexing it.
@@ -18,19 +20,26 @@ QString createTableStatement(const TableDef &table, Engine engine);
 QString indexName(const TableDef &table, const IndexDef &index);
 QStringList createIndexStatements(const TableDef &table, Engine engine);
 
-// PostgreSQL: the words of one searched column, as the SQL expression that computes them;
-// `prefixo` qualifies the column ("NEW.").
-QString textIndexColumn(const QString &coluna, const QString &prefixo);
-// PostgreSQL: the words of a searched column as the index keeps them: each word, and besides it
-// its first letter and its first two letters after textIndexBeginningMark(), so that a search for
-// a word of one or two letters reads one entry of the index (intersected inside it with the other
-// words) instead of merging the thousands of words that begin so.
+// PostgreSQL: the words of a searched column as the index keeps them (a tsvector whose lexemes are
+// the search's own words, folded as it folds them, not parsed again): each word, and besides it its
+// first character and its first two characters after textIndexBeginningMark(), so that a search
+// for a word of one or two characters reads one entry of the index (intersected inside it with the
+// other words) instead of merging the thousands of words that begin so. `prefixo` qualifies the
+// column ("NEW.").
 QString textIndexBeginnings(const QString &coluna, const QString &prefixo);
 QString textIndexBeginningMark();
-// The name of a table's word index: an FTS5 table on SQLite, a narrow table on PostgreSQL.
+// The name of a table's word index: an FTS5 table on SQLite, a narrow table on PostgreSQL. A
+// database whose index has an earlier layout (another name) is searched row by row until the setup
+// tool makes it again.
 QString textIndexName(const TableDef &table, Engine engine);
-// A PostgreSQL word index of an earlier layout, dropped with its table.
-QString textIndexFormerName(const TableDef &table);
+// The word indexes of earlier layouts, dropped with their table.
+QStringList textIndexFormerNames(const TableDef &table, Engine engine);
+// The mark that a table's word index was built whole: a view made by the last statement of the
+// index's statements, which run in one transaction.
+QString textIndexMarkName(const TableDef &table, Engine engine);
+// Whether the store may read a table's word index: it is there with its mark. An index whose
+// building was cut short (empty, or half filled) is never read; nor one dropped since.
+bool textIndexReady(Database &db, const TableDef &table);
 // PostgreSQL: the column of the narrow table holding a searched column's words, and the columns
 // it copies from the table (the key and every index's fields).
 QString textIndexWordsColumn(const QString &coluna);

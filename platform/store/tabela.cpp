@@ -11,10 +11,10 @@ namespace tesorel::store {
 
 namespace {
 
-constexpr int tamanhoPagina = 100;
+constexpr int tamanhoPagina = 50;
 // A word search finding more rows than this reads the first `primeirasLinhas` of them at once and
 // the rest only when someone goes past them.
-constexpr int linhasParaCarregarAosPoucos = 2000;
+int g_buscaOrdenadaAte = 20000;
 constexpr int primeirasLinhas = 300;
 constexpr int limiteCache = 20000;
 // Keys kept in hand at most, past which only the first rows and the current row's run stay.
@@ -44,12 +44,18 @@ bool palavraSimples(QStringView p)
     return true;
 }
 
-QString lookupAlias(int i)
-{
-    return QStringLiteral("lk%1").arg(i);
-}
 
 } // namespace
+
+int Tabela::buscaOrdenadaAte()
+{
+    return g_buscaOrdenadaAte;
+}
+
+void Tabela::setBuscaOrdenadaAte(int linhas)
+{
+    g_buscaOrdenadaAte = linhas;
+}
 
 Tabela::Tabela(Database &db, const TableDef &def, TableLookup tables, QObject *parent)
     : Dataset(parent)
@@ -113,9 +119,27 @@ void Tabela::rebuildColumns()
             if (const FieldDef *f = outra->field(l.result))
                 tipo = f->type;
         m_colunas.append(
-            {l.name, lookupAlias(i) + QLatin1Char('.') + quoteIdentifier(l.result), tipo, i});
+            {l.name, aliasDoLookup(i) + QLatin1Char('.') + quoteIdentifier(l.result), tipo, i});
     }
     m_cache.clear();
+}
+
+int Tabela::grupoDoLookup(int i) const
+{
+    const LookupDef &l = m_lookups.at(i);
+    for (int j = 0; j < i; ++j) {
+        const LookupDef &o = m_lookups.at(j);
+        if (o.table.compare(l.table, Qt::CaseInsensitive) == 0 &&
+            o.keyField.compare(l.keyField, Qt::CaseInsensitive) == 0 &&
+            o.tableKey.compare(l.tableKey, Qt::CaseInsensitive) == 0)
+            return j;
+    }
+    return i;
+}
+
+QString Tabela::aliasDoLookup(int i) const
+{
+    return QStringLiteral("lk%1").arg(grupoDoLookup(i));
 }
 
 int Tabela::columnIndex(QStringView field) const
@@ -173,11 +197,15 @@ QString Tabela::fromClause(const QSet<int> &lookupsUsed, bool espelho) const
     if (espelho)
         return quoteIdentifier(textIndexName(m_def, m_db.engine())) + QStringLiteral(" t");
     QString r = quoteIdentifier(m_def.name) + QStringLiteral(" t");
-    QList<int> usados(lookupsUsed.cbegin(), lookupsUsed.cend());
+    // Lookups into the same row of another table share one join.
+    QSet<int> grupos;
+    for (int i : lookupsUsed)
+        grupos.insert(grupoDoLookup(i));
+    QList<int> usados(grupos.cbegin(), grupos.cend());
     std::sort(usados.begin(), usados.end());
     for (int i : usados) {
         const LookupDef &l = m_lookups.at(i);
-        const QString a = lookupAlias(i);
+        const QString a = aliasDoLookup(i);
         r += QStringLiteral(" LEFT JOIN ") + quoteIdentifier(l.table) + QLatin1Char(' ') + a +
              QStringLiteral(" ON ") + a + QLatin1Char('.') + quoteIdentifier(l.tableKey) +
              QStringLiteral(" = t.") + quoteIdentifier(l.keyField);
@@ -231,10 +259,10 @@ QString Tabela::whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool es
 
 QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho) const
 {
-    // A word search over columns the table indexes by word: the index gives the rows at once.
-    // For words of plain letters and digits the index answers exactly as the search does; other
-    // words (accented letters fold differently in the index) are checked by the search itself on
-    // the rows the index gives.
+    // A word search over columns the table indexes by word: the index gives the rows at once. The
+    // PostgreSQL index keeps the search's own words, and answers exactly; the SQLite index splits
+    // words as the search does but folds the case of every letter, so it answers exactly for words
+    // of plain letters and digits, and the search itself checks the rows it gives for the others.
     *exata = false;
     if (m_def.textIndex.isEmpty())
         return {};
@@ -244,9 +272,10 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho)
     for (const QString &c : busca->columns)
         if (!m_def.textIndex.contains(c, Qt::CaseInsensitive))
             return {};
-    // A database made before the index existed still searches, row by row.
+    // A database made before the index existed, or whose index was never finished, still
+    // searches, row by row.
     const QString indice = textIndexName(m_def, m_db.engine());
-    if (!const_cast<Database &>(m_db).existe(indice))
+    if (!textIndexReady(const_cast<Database &>(m_db), m_def))
         return {};
     struct Palavra {
         QString texto;
@@ -256,10 +285,12 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho)
     bool simples = true;
     for (QString p : textSearchWords(busca->pattern)) {
         const bool prefixo = p.endsWith(QLatin1Char('*'));
-        while (p.endsWith(QLatin1Char('*')))
-            p.chop(1);
+        if (prefixo)
+            p.chop(1); // only that one: "AB**" begins words that begin with "AB*"
         if (p.isEmpty())
             continue; // a lone "*" matches any word
+        if (p.size() > 500)
+            return {}; // longer than any indexed column: row by row
         simples = simples && palavraSimples(p);
         palavras.append({p, prefixo});
     }
@@ -282,37 +313,31 @@ QString Tabela::preFiltroDeBusca(QVariantList *binds, bool *exata, bool espelho)
                QStringLiteral(" IN (SELECT rowid FROM ") + fts + QStringLiteral(" WHERE ") + fts +
                QStringLiteral(" MATCH ?)");
     }
-    // A word of plain letters and digits that is a prefix of one or two letters is looked up
-    // among the words' beginnings the index keeps apart (given as a lexeme, not parsed).
-    QStringList termos, inicios;
+    // Every word as a lexeme of its own (the index's words are the search's, already folded); a
+    // prefix of one or two characters is looked up among the words' beginnings the index keeps
+    // apart.
+    QStringList termos;
+    const auto lexema = [](QString t) -> QString {
+        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        t.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + t + QLatin1Char('\'');
+    };
     for (const Palavra &p : palavras) {
-        const QString texto = p.texto.toLower();
-        if (p.prefixo && texto.size() <= 2 && palavraSimples(texto))
-            inicios << QLatin1Char('\'') + textIndexBeginningMark() + texto + QLatin1Char('\'');
-        else // folded by to_tsquery as the index's words were (accents follow the database)
-            termos << QLatin1Char('\'') + p.texto + QLatin1Char('\'') +
-                          (p.prefixo ? QStringLiteral(":*") : QString());
+        if (p.prefixo && p.texto.toUcs4().size() <= 2)
+            termos << lexema(textIndexBeginningMark() + p.texto);
+        else
+            termos << lexema(p.texto) + (p.prefixo ? QStringLiteral(":*") : QString());
     }
     // The narrow table holds each searched column's words: read as the table itself (`espelho`,
     // it has the key and the ordering columns) or as the set of keys it finds.
     const QString alias = espelho ? QStringLiteral("t.") : QStringLiteral("p.");
     QStringList colunas;
     for (const QString &c : busca->columns) {
-        QString consulta;
-        if (!termos.isEmpty()) {
-            consulta = QStringLiteral("to_tsquery('simple'::regconfig, ?)");
-            binds->append(termos.join(QStringLiteral(" & ")));
-        }
-        if (!inicios.isEmpty()) {
-            consulta = consulta.isEmpty()
-                           ? QStringLiteral("?::tsquery")
-                           : QLatin1Char('(') + consulta + QStringLiteral(" && ?::tsquery)");
-            binds->append(inicios.join(QStringLiteral(" & ")));
-        }
-        colunas << alias + quoteIdentifier(textIndexWordsColumn(c)) + QStringLiteral(" @@ ") +
-                       consulta;
+        binds->append(termos.join(QStringLiteral(" & ")));
+        colunas << alias + quoteIdentifier(textIndexWordsColumn(c)) +
+                       QStringLiteral(" @@ ?::tsquery");
     }
-    *exata = simples;
+    *exata = true;
     const QString ondeEstao =
         QLatin1Char('(') + colunas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     if (espelho)
@@ -425,7 +450,7 @@ Tabela::LeituraDeChaves Tabela::leituraDeChaves(const Ancora *ancora, bool depoi
 }
 
 QString Tabela::condicaoDeAncora(const Ancora &a, bool depois, QVariantList *binds,
-                                 bool semNulos) const
+                                 bool semNulos, int inicio) const
 {
     // The rows after (or before) the anchor in the order, nulls first: one term per ordering
     // column, "equal on the ones before it, then after (before) on it". With a value on the first
@@ -435,7 +460,7 @@ QString Tabela::condicaoDeAncora(const Ancora &a, bool depois, QVariantList *bin
     QStringList iguais;
     QVariantList bindsIguais;
     QVariantList b;
-    for (int i = 0; i <= campos.size(); ++i) {
+    for (int i = inicio; i <= campos.size(); ++i) {
         const bool ehChave = i == campos.size();
         const QString col =
             QStringLiteral("t.") + quoteIdentifier(ehChave ? m_def.key : campos.at(i));
@@ -473,11 +498,11 @@ QString Tabela::condicaoDeAncora(const Ancora &a, bool depois, QVariantList *bin
                                        QLatin1Char(')');
     // Nulls stand before every value: after a value there are none; before it, `semNulos` leaves
     // them to the caller so that the bound can serve the index.
-    if ((depois || semNulos) && !campos.isEmpty() && !a.valores.value(0).isNull()) {
-        r = QStringLiteral("t.") + quoteIdentifier(campos.first()) +
+    if ((depois || semNulos) && inicio < campos.size() && !a.valores.value(inicio).isNull()) {
+        r = QStringLiteral("t.") + quoteIdentifier(campos.at(inicio)) +
             (depois ? QStringLiteral(" >= ? AND ") : QStringLiteral(" <= ? AND ")) + r;
-        binds->append(
-            toDatabase(m_db.engine(), a.valores.value(0), m_def.field(campos.first())->type));
+        binds->append(toDatabase(m_db.engine(), a.valores.value(inicio),
+                                 m_def.field(campos.at(inicio))->type));
     }
     binds->append(b);
     return r;
@@ -553,21 +578,46 @@ std::optional<Tabela::Ancora> Tabela::ancoraDe(qint64 chave, bool soSobFiltro) c
 qint64 Tabela::contaAntes(const Ancora &a) const
 {
     QSet<int> lookups;
-    QVariantList binds;
-    QString where = whereClause(&lookups, &binds);
+    QVariantList bindsOnde;
+    QString where = whereClause(&lookups, &bindsOnde);
     QString de = fromClause(lookups);
     const bool espelho = lookups.isEmpty() && espelhoServe(orderFields());
     if (espelho) {
-        binds.clear();
+        bindsOnde.clear();
         QSet<int> nenhum;
-        where = whereClause(&nenhum, &binds, true);
+        where = whereClause(&nenhum, &bindsOnde, true);
         de = fromClause({}, true);
     }
-    where += (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) +
-             condicaoDeAncora(a, false, &binds);
+    const auto conta = [&](const QString &condicao) -> QString {
+        return QStringLiteral("(SELECT count(*) FROM ") + de + where +
+               (where.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condicao +
+               QLatin1Char(')');
+    };
+    QVariantList binds;
+    QString sql;
+    const QStringList campos = orderFields();
+    if (campos.isEmpty() || a.valores.value(0).isNull()) {
+        binds = bindsOnde;
+        sql = QStringLiteral("SELECT ") + conta(condicaoDeAncora(a, false, &binds));
+    } else {
+        // Three ranges of the order's index rather than one condition tested on every row: first
+        // values below the anchor's, none, and the anchor's own first value.
+        const QString c1 = QStringLiteral("t.") + quoteIdentifier(campos.first());
+        const QVariant v1 =
+            toDatabase(m_db.engine(), a.valores.value(0), m_def.field(campos.first())->type);
+        binds = bindsOnde;
+        binds << v1;
+        sql = QStringLiteral("SELECT ") + conta(c1 + QStringLiteral(" < ?"));
+        binds += bindsOnde;
+        sql += QStringLiteral(" + ") + conta(c1 + QStringLiteral(" IS NULL"));
+        binds += bindsOnde;
+        binds << v1;
+        const QString resto = condicaoDeAncora(a, false, &binds, false, 1);
+        sql += QStringLiteral(" + ") + conta(c1 + QStringLiteral(" = ? AND ") + resto);
+    }
     PlanoPorIndice porIndice(m_db, espelho, true);
     ++m_leituras.consultas;
-    return m_db.scalar(QStringLiteral("SELECT count(*) FROM ") + de + where, binds).toLongLong();
+    return m_db.scalar(sql, binds).toLongLong();
 }
 
 qint64 Tabela::conta() const
@@ -620,17 +670,34 @@ void Tabela::loadKeys()
     try {
         m_pelaOrdem = false;
         if (espelhoServe(orderFields())) {
-            // PostgreSQL: one query finds and orders the rows of a search up to the limit; past it
-            // the first rows come by walking the order's index.
-            chaves = leChaves(leituraDeChaves(nullptr, true, false, 0, 0,
-                                              linhasParaCarregarAosPoucos + 1));
-            if (chaves.size() > linhasParaCarregarAosPoucos) {
+            // PostgreSQL: one query finds the rows of a search up to the limit, counts them and
+            // orders the first; past the limit the first rows come by walking the order's index.
+            LeituraDeChaves c =
+                leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0,
+                                g_buscaOrdenadaAte + 1);
+            c.sql.replace(0, c.sql.indexOf(QStringLiteral(" FROM ")),
+                          QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
+                              QStringLiteral(", count(*) OVER ()"));
+            qint64 achadas = 0;
+            {
+                PlanoPorIndice porIndice(m_db, true, true);
+                QSqlQuery q = m_db.exec(c.sql, c.binds);
+                while (q.next()) {
+                    chaves.append(q.value(0).toLongLong());
+                    achadas = q.value(1).toLongLong();
+                }
+                ++m_leituras.consultas;
+                m_leituras.chaves += chaves.size();
+            }
+            if (achadas > g_buscaOrdenadaAte) {
                 pelaOrdem = m_pelaOrdem = true;
                 chaves = leChaves(leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0));
+            } else {
+                total = int(achadas);
             }
         } else {
             const qint64 achadas = contagemPeloIndice();
-            pelaOrdem = m_pelaOrdem = achadas > linhasParaCarregarAosPoucos;
+            pelaOrdem = m_pelaOrdem = achadas > g_buscaOrdenadaAte;
             chaves = leChaves(leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0));
             if (achadas >= 0 && chaves.size() > primeirasLinhas)
                 total = int(achadas);
@@ -646,6 +713,8 @@ void Tabela::loadKeys()
     m_pelaOrdem = pelaOrdem;
     m_trechos.clear();
     m_total = total;
+    m_valoresMestre = valoresDoMestre();
+    m_mestreLido = true;
     if (!chaves.isEmpty())
         m_trechos.insert(0, chaves);
 }
@@ -904,6 +973,7 @@ void Tabela::close()
     if (m_state == TableState::Inactive)
         return;
     m_state = TableState::Inactive;
+    m_mestreLido = false;
     m_trechos.clear();
     m_total = -1;
     m_pelaOrdem = false;
@@ -1124,7 +1194,7 @@ qint64 Tabela::findFirst(const QString &extraCondition, const QVariantList &extr
     binds += extraBinds;
     // Lookup fields named in the extra condition need their join.
     for (int i = 0; i < m_lookups.size(); ++i)
-        if (extraCondition.contains(lookupAlias(i) + QLatin1Char('.')))
+        if (extraCondition.contains(aliasDoLookup(i) + QLatin1Char('.')))
             lookups.insert(i);
     const QString de = espelho                                  ? fromClause({}, true)
                        : pelaOrdemDoIndice && lookups.isEmpty() ? pelaOrdem()
@@ -1447,10 +1517,7 @@ void Tabela::setValue(const QString &field, const QVariant &value)
     if (!v.isNull() && (c.type == FieldType::Text || c.type == FieldType::FixedText)) {
         // Texts longer than the field are cut to its size, as the suite's store always did.
         const FieldDef *f = m_def.field(c.name);
-        QString s = v.toString();
-        if (f != nullptr && f->size > 0 && s.size() > f->size)
-            s.truncate(f->size);
-        v = s;
+        v = cutToSize(v.toString(), f != nullptr ? f->size : 0);
     }
     m_buffer[i] = fromDatabase(toDatabase(m_db.engine(), v, c.type), c.type);
     m_changed[i] = true;
@@ -1596,9 +1663,23 @@ void Tabela::avisa()
 // --- Other tables and the master
 // --------------------------------------------------------------------
 
+QVariantList Tabela::valoresDoMestre() const
+{
+    QVariantList r;
+    if (!m_master || !m_master->isActive() || m_master->recNo() <= 0)
+        return r;
+    for (const QString &f : m_masterFields)
+        r << m_master->value(f);
+    return r;
+}
+
 void Tabela::masterMoved()
 {
     if (!isActive())
+        return;
+    // The master tells of a move and of a reset, often both for one change: the rows are read
+    // again only when the master's row is another.
+    if (m_mestreLido && m_state == TableState::Browse && valoresDoMestre() == m_valoresMestre)
         return;
     if (m_state != TableState::Browse)
         cancel();

@@ -35,6 +35,11 @@ public:
     Tabela(Database &db, const TableDef &def, TableLookup tables, QObject *parent = nullptr);
     ~Tabela() override;
 
+    // A word search that finds up to this many rows (20,000) reads and orders them in one query,
+    // with their count; past it its pages come by walking the order's index and the count later.
+    static int buscaOrdenadaAte();
+    static void setBuscaOrdenadaAte(int linhas);
+
     const TableDef &definition() const { return m_def; }
     const QString &tableName() const { return m_def.name; }
     Database &database() const { return m_db; }
@@ -136,6 +141,8 @@ private:
 
     void rebuildColumns();
     int columnIndex(QStringView field) const;
+    int grupoDoLookup(int i) const; // the first lookup that reads the same row of the same table
+    QString aliasDoLookup(int i) const;
     std::optional<ColumnRef> resolve(QStringView qualifier, QStringView name) const;
     QString fromClause(const QSet<int> &lookupsUsed, bool espelho = false) const;
     QString whereClause(QSet<int> *lookupsUsed, QVariantList *binds, bool espelho = false) const;
@@ -164,8 +171,9 @@ private:
     LeituraDeChaves leituraDeChaves(const Ancora *ancora, bool depois, bool desc, int limite,
                                     int deslocamento, int achadasAte = 0,
                                     const QString &extra = {}, bool semNulos = false) const;
+    // From the ordering column `inicio` on (the ones before it taken as equal).
     QString condicaoDeAncora(const Ancora &a, bool depois, QVariantList *binds,
-                             bool semNulos = false) const;
+                             bool semNulos = false, int inicio = 0) const;
     QVector<qint64> leChaves(const LeituraDeChaves &c) const;
     QVector<qint64> leAntes(const Ancora &a, int quantas) const;
     std::optional<Ancora> ancoraDe(qint64 chave, bool soSobFiltro) const;
@@ -195,6 +203,7 @@ private:
     void requireActive() const;
     void requireBrowse(const char *operation) const;
     void masterMoved();
+    QVariantList valoresDoMestre() const; // the link's values of the master's row; empty: none
     void databaseChanged(const QString &table);
     qint64 findFirst(const QString &extraCondition, const QVariantList &extraBinds,
                      bool pelaOrdemDoIndice = false) const;
@@ -210,6 +219,8 @@ private:
     QPointer<Tabela> m_master;
     QStringList m_masterFields;
     QStringList m_detailFields;
+    QVariantList m_valoresMestre; // what the keys in hand were read for
+    bool m_mestreLido = false;
 
     TableState m_state = TableState::Inactive;
     QString m_indexName;

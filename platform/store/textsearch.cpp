@@ -1,40 +1,67 @@
 #include "platform/store/textsearch.h"
 
+#include <QChar>
 #include <sqlite3.h>
 
 namespace tesorel::store {
 
 namespace {
 
-// Letters are ASCII and the Latin letters of U+00C0..U+024F (the multiplication and division
-// signs are not letters); the PostgreSQL function below uses the same set.
-bool caractereDePalavra(QChar c)
+bool letraMarcaOuDigito(char32_t c)
 {
-    const char16_t u = c.unicode();
-    if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
-        u == u'*')
+    switch (QChar::category(c)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
         return true;
-    return u >= 0x00C0 && u <= 0x024F && u != 0x00D7 && u != 0x00F7;
+    default:
+        return false;
+    }
 }
 
-QChar maiusculaAscii(QChar c)
+// Calls f(code point) along the text; a lone surrogate comes as itself (never a word character).
+template<typename F> void porCaractere(QStringView texto, F f)
 {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') ? QChar(char16_t(u - 32)) : c;
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texto.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && texto.at(i + 1).isLowSurrogate()) {
+            f(QChar::surrogateToUcs4(c, texto.at(i + 1)));
+            ++i;
+        } else {
+            f(char32_t(c.unicode()));
+        }
+    }
+}
+
+void acrescenta(QString &s, char32_t c)
+{
+    if (QChar::requiresSurrogates(c)) {
+        s += QChar(QChar::highSurrogate(c));
+        s += QChar(QChar::lowSurrogate(c));
+    } else {
+        s += QChar(char16_t(c));
+    }
 }
 
 QStringList palavras(QStringView texto)
 {
     QStringList r;
     QString atual;
-    for (QChar c : texto) {
-        if (caractereDePalavra(c)) {
-            atual += maiusculaAscii(c);
+    porCaractere(texto, [&](char32_t c) {
+        if (textSearchWordChar(c)) {
+            acrescenta(atual, textSearchFold(c));
         } else if (!atual.isEmpty()) {
             r << atual;
             atual.clear();
         }
-    }
+    });
     if (!atual.isEmpty())
         r << atual;
     return r;
@@ -55,7 +82,30 @@ void funcaoSqlite(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_int(ctx, textSearchMatches(texto(argv[0]), texto(argv[1])) ? 1 : 0);
 }
 
+constexpr char32_t ultimoCaractere = 0x10FFFF;
+
 } // namespace
+
+bool textSearchWordChar(char32_t c)
+{
+    if (c < 0x80)
+        return c == U'*' || (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') ||
+               (c >= U'a' && c <= U'z');
+    if (c == 0x00AA || c == 0x00BA || c == 0x00B5)
+        return false;
+    return letraMarcaOuDigito(c);
+}
+
+char32_t textSearchFold(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return c - 32;
+    if (c == 0x017F) // long s
+        return U'S';
+    if (c == 0x212A) // Kelvin sign
+        return U'K';
+    return c;
+}
 
 QStringList textSearchWords(QStringView text)
 {
@@ -95,28 +145,80 @@ void registerSqliteFunctions(void *sqliteHandle)
 
 QString textSearchSeparators()
 {
-    return QStringLiteral("'[^0-9A-Za-z\u00C0-\u00D6\u00D8-\u00F6\u00F8-\u024F*]+'");
+    static const QString expressao = []() -> QString {
+        QString r = QStringLiteral("'[^*0-9A-Za-z");
+        char32_t inicio = 0;
+        bool dentro = false;
+        for (char32_t c = 0x80; c <= ultimoCaractere + 1; ++c) {
+            const bool palavra = c <= ultimoCaractere && textSearchWordChar(c);
+            if (palavra && !dentro) {
+                inicio = c;
+                dentro = true;
+            } else if (!palavra && dentro) {
+                acrescenta(r, inicio);
+                if (c - 1 > inicio) {
+                    r += QLatin1Char('-');
+                    acrescenta(r, c - 1);
+                }
+                dentro = false;
+            }
+        }
+        return r + QStringLiteral("]+'");
+    }();
+    return expressao;
+}
+
+QString textSearchFoldSql(const QString &expressao)
+{
+    return QStringLiteral("translate(") + expressao +
+           QStringLiteral(", 'abcdefghijklmnopqrstuvwxyz\u017F\u212A', "
+                          "'ABCDEFGHIJKLMNOPQRSTUVWXYZSK')");
+}
+
+QString sqliteWordTokenizer()
+{
+    // FTS5's unicode61 knows the characters of Unicode 6.1, and takes those it does not know
+    // (assigned later, unassigned, private) for word characters: the ones that are no word
+    // characters here are named as separators, from the last (it files each one in front).
+    static const QString tokenizador = []() -> QString {
+        QString separadores;
+        for (char32_t c = ultimoCaractere; c >= 0x80; --c) {
+            if (textSearchWordChar(c) || (c >= 0xD800 && c <= 0xDFFF))
+                continue;
+            const QChar::Category categoria = QChar::category(c);
+            const QChar::UnicodeVersion versao = QChar::unicodeVersion(c);
+            const bool basico = c <= 0xFFFF;
+            const bool naoCaractere = // U+FDD0..U+FDEF and the last two of every plane
+                categoria == QChar::Other_NotAssigned && versao != QChar::Unicode_Unassigned;
+            if (letraMarcaOuDigito(c) || naoCaractere ||
+                (versao != QChar::Unicode_Unassigned && versao > QChar::Unicode_6_1) ||
+                (basico &&
+                 (categoria == QChar::Other_NotAssigned || categoria == QChar::Other_PrivateUse)))
+                acrescenta(separadores, c);
+        }
+        return QStringLiteral("unicode61 remove_diacritics 0 categories 'L* M* Nd' tokenchars "
+                              "'*' separators '") +
+               separadores + QLatin1Char('\'');
+    }();
+    return tokenizador;
 }
 
 QStringList postgresFunctions()
 {
-    // Word characters as above; ASCII letters folded with translate() so that the answer does not
-    // depend on the database's collation.
+    // Split once per row; a pattern word ending in "*" (less that "*") begins some word of the
+    // text, any other is one of them.
     const QString separa = textSearchSeparators();
-    const QString maiusculas =
-        QStringLiteral("'abcdefghijklmnopqrstuvwxyz', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ'");
-    return {
-        QStringLiteral(
-            "CREATE OR REPLACE FUNCTION textsearch(padrao text, texto text) RETURNS boolean "
-            "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$ "
-            "SELECT coalesce(bool_and(EXISTS ("
-            "SELECT 1 FROM regexp_split_to_table(translate(coalesce(texto, ''), %2), %1) AS t(w) "
-            "WHERE t.w <> '' AND CASE WHEN right(p.w, 1) = '*' "
-            "THEN left(t.w, length(p.w) - 1) = left(p.w, length(p.w) - 1) "
-            "ELSE t.w = p.w END)), true) "
-            "FROM regexp_split_to_table(translate(coalesce(padrao, ''), %2), %1) AS p(w) "
-            "WHERE p.w <> '' $fn$")
-            .arg(separa, maiusculas)};
+    return {QStringLiteral(
+                "CREATE OR REPLACE FUNCTION textsearch(padrao text, texto text) RETURNS boolean "
+                "LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $fn$ "
+                "SELECT coalesce(bool_and(CASE WHEN right(p.w, 1) = '*' "
+                "THEN EXISTS (SELECT 1 FROM unnest(t.a) AS x(w) "
+                "WHERE x.w <> '' AND starts_with(x.w, left(p.w, -1))) "
+                "ELSE p.w = ANY (t.a) END), true) "
+                "FROM (SELECT regexp_split_to_array(%1, %3) AS a) AS t, "
+                "regexp_split_to_table(%2, %3) AS p(w) WHERE p.w <> '' $fn$")
+                .arg(textSearchFoldSql(QStringLiteral("coalesce(texto, '')")),
+                     textSearchFoldSql(QStringLiteral("coalesce(padrao, '')")), separa)};
 }
 
 } // namespace tesorel::store

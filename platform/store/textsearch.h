@@ -5,20 +5,35 @@
 #include <QStringView>
 
 // The word search of filters: every word of the pattern must occur among the words of the text; a
-// pattern word ending in "*" matches the words that begin with it. Anything but letters, digits and
-// "*" only separates words; ASCII letters match in either case. The same answers on both engines:
-// a function registered on each SQLite connection, and an SQL function on PostgreSQL.
+// pattern word ending in "*" matches the words that begin with it (less that one "*"). One
+// definition of a word serves the search itself, the SQLite word index and the PostgreSQL words, so
+// that both engines give the same answers:
+// - a word is a run of word characters: "*", decimal digits, and the letters and combining marks
+//   of every script (Unicode categories L, M and Nd), except the ordinal indicators "ª" "º" and the
+//   micro sign "µ", which separate words as every other character does ("Nº5" is "N" and "5");
+// - words compare with ASCII letters in upper case ("ſ" counts as "S" and the Kelvin sign as "K",
+//   as the SQLite index folds them); every other character compares as written.
 namespace tesorel::store {
 
+bool textSearchWordChar(char32_t c);
+char32_t textSearchFold(char32_t c);
+
 bool textSearchMatches(QStringView pattern, QStringView text);
-// The words of a text as the search sees them (ASCII letters in upper case).
+// The words of a text as the search sees them (folded).
 QStringList textSearchWords(QStringView text);
 
 // Registers textsearch(pattern, text) on a SQLite connection (the driver's sqlite3 handle).
 void registerSqliteFunctions(void *sqliteHandle);
 
-// The characters that only separate words, as a PostgreSQL regular expression literal.
+// PostgreSQL: a regular expression literal for a run of characters that only separate words, and
+// the fold of an SQL text expression. Written with the characters themselves (no backslash), so
+// that they read the same whatever standard_conforming_strings the session has.
 QString textSearchSeparators();
+QString textSearchFoldSql(const QString &expressao);
+
+// SQLite: the FTS5 tokenizer that splits words as above (the characters FTS5's own tables count as
+// word characters but the search does not are given to it as separators).
+QString sqliteWordTokenizer();
 
 // The PostgreSQL function, created once by the setup tool with the schema.
 QStringList postgresFunctions();

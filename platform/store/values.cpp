@@ -7,6 +7,66 @@
 
 namespace tesorel::store {
 
+namespace {
+
+// Where the text first breaks the rule of sqlText(); its size when it keeps it.
+qsizetype primeiroProblema(QStringView t)
+{
+    const qsizetype n = t.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = t.at(i);
+        if (c.unicode() == 0)
+            return i;
+        if (c.isHighSurrogate() && i + 1 < n && t.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate())
+            return i;
+    }
+    return n;
+}
+
+} // namespace
+
+QString sqlText(const QString &text)
+{
+    qsizetype i = primeiroProblema(text);
+    if (i == text.size())
+        return text;
+    QString r;
+    r.reserve(text.size());
+    r += QStringView(text).left(i);
+    const qsizetype n = text.size();
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0)
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            r += c;
+            r += text.at(++i);
+        } else if (c.isSurrogate()) {
+            r += QChar(QChar::ReplacementCharacter);
+        } else {
+            r += c;
+        }
+    }
+    return r;
+}
+
+QString cutToSize(const QString &text, int size)
+{
+    if (size <= 0 || text.size() <= size)
+        return text;
+    qsizetype i = 0;
+    for (int contados = 0; i < text.size() && contados < size; ++contados)
+        i +=
+            (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ? 2
+                : 1;
+    return text.left(i);
+}
+
 // --- Values between the program and the engines --------------------------------------------------
 
 QVariant toDatabase(Engine engine, const QVariant &v, FieldType type)
@@ -47,7 +107,7 @@ QVariant toDatabase(Engine engine, const QVariant &v, FieldType type)
     case FieldType::Text:
     case FieldType::FixedText:
     case FieldType::Memo:
-        return v.toString();
+        return sqlText(v.toString());
     }
     return v;
 }

@@ -15,4 +15,13 @@ QVariant fromDatabase(const QVariant &value, FieldType type);
 // Throws Terro when the text is no such value.
 QVariant convertText(const QString &text, FieldType type);
 
+// Text as both engines keep it, the one rule for every text that reaches SQL (literals, bound
+// values, statements): an unpaired UTF-16 surrogate becomes U+FFFD, and NUL is dropped. SQLite
+// reads statements as UTF-16 and would pair a lone surrogate with the code unit after it (a
+// literal's closing quote); PostgreSQL refuses NUL in text.
+QString sqlText(const QString &text);
+// The first `size` characters of the text, counted as the server counts them (code points), never
+// splitting a surrogate pair; the whole text when it fits or `size` is not positive.
+QString cutToSize(const QString &text, int size);
+
 } // namespace tesorel::store

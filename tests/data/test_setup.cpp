@@ -1,6 +1,11 @@
 // The setup tool run as the user runs it, into a scratch folder, on both engines.
 #include "common/ufuncoes.h"
+#include "data/schema/esquema.h"
+#include "data/udm.h"
 #include "platform/fiscal/documents.h"
+#include "platform/store/ddl.h"
+#include "platform/store/tabela.h"
+#include "platform/store/textsearch.h"
 #include "platform/store/values.h"
 #include "tests/support/bancos.h"
 
@@ -29,9 +34,15 @@ struct Execucao {
     QString erro;
 };
 
-Execucao executa(const QStringList &argumentos)
+// parada: where the tool stops as if killed (see TESOREL_SETUP_PARADA).
+Execucao executa(const QStringList &argumentos, const QString &parada = {})
 {
     QProcess p;
+    if (!parada.isEmpty()) {
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        ambiente.insert(L("TESOREL_SETUP_PARADA"), parada);
+        p.setProcessEnvironment(ambiente);
+    }
     p.start(QString::fromUtf8(TESOREL_SETUP), argumentos);
     Execucao r;
     if (!p.waitForFinished(240000)) {
@@ -57,6 +68,39 @@ std::string texto(const Execucao &e)
 qint64 linhas(Database &db, const QString &tabela)
 {
     return db.scalar(L("SELECT count(*) FROM ") + quoteIdentifier(tabela)).toLongLong();
+}
+
+// The rows of one operation tie together as the program ties them, and the counters of "sistema"
+// stand past every number used.
+void confereLigacoes(Database &db)
+{
+    EXPECT_GT(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true")).toInt(), 0);
+    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true AND NOT EXISTS (SELECT 1 "
+                          "FROM caixa WHERE caixa.movimentocaixa = cr.movimentocaixa AND "
+                          "caixa.id = 30 AND caixa.entrada = cr.vlpgto)"))
+                  .toInt(),
+              0);
+    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cp WHERE baixado = true AND NOT EXISTS (SELECT 1 "
+                          "FROM caixa WHERE caixa.movimentocaixa = cp.movimentocaixa AND "
+                          "caixa.id = 20 AND caixa.saida = cp.vlpgto)"))
+                  .toInt(),
+              0);
+    const qint64 movimento = db.scalar(L("SELECT movimento FROM sistema")).toLongLong();
+    for (const char *sql : {"SELECT max(nro) FROM caixa", "SELECT max(movimentocaixa) FROM caixa",
+                            "SELECT max(nro) FROM despesas", "SELECT max(nro) FROM cp",
+                            "SELECT max(movimento) FROM cr", "SELECT max(movimento) FROM cupom"})
+        EXPECT_LE(db.scalar(L(sql)).toLongLong(), movimento) << sql;
+    EXPECT_EQ(db.scalar(L("SELECT CR_Numero_sequencial FROM sistema")).toLongLong(),
+              db.scalar(L("SELECT max(nro) FROM cr")).toLongLong());
+    EXPECT_GE(db.scalar(L("SELECT CLI_Numero_sequencial FROM sistema")).toLongLong(),
+              db.scalar(L("SELECT max(codigo) FROM cliente")).toLongLong());
+}
+
+// What the program says when it starts on the workstation folder.
+QString erroAoAbrir(const QString &pastaEstacao)
+{
+    Tdm dm(pastaEstacao);
+    return dm.erroabertura();
 }
 
 } // namespace
@@ -94,6 +138,15 @@ protected:
         else
             a << L("--dados") << pastaDados();
         return a + mais;
+    }
+
+    // The shared tables of the suite that the database holds.
+    int tabelasNoBanco()
+    {
+        int n = 0;
+        for (const TableDef &t : esquema::compartilhadas())
+            n += dados().existe(t.name) ? 1 : 0;
+        return n;
     }
 
     Database &dados()
@@ -203,24 +256,7 @@ TEST_P(Instalacao, DemoDataIsCompleteValidAndTiedTogether)
               1);
 
     // Settled titles have their cash row; numbers stay below the counters; totals add up.
-    EXPECT_GT(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true")).toInt(), 0);
-    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cr WHERE baixado = true AND NOT EXISTS (SELECT 1 "
-                          "FROM caixa WHERE caixa.movimentocaixa = cr.movimentocaixa AND "
-                          "caixa.id = 30 AND caixa.entrada = cr.vlpgto)"))
-                  .toInt(),
-              0);
-    EXPECT_EQ(db.scalar(L("SELECT count(*) FROM cp WHERE baixado = true AND NOT EXISTS (SELECT 1 "
-                          "FROM caixa WHERE caixa.movimentocaixa = cp.movimentocaixa AND "
-                          "caixa.id = 20 AND caixa.saida = cp.vlpgto)"))
-                  .toInt(),
-              0);
-    const qint64 movimento = db.scalar(L("SELECT movimento FROM sistema")).toLongLong();
-    for (const char *sql : {"SELECT max(nro) FROM caixa", "SELECT max(movimentocaixa) FROM caixa",
-                            "SELECT max(nro) FROM despesas", "SELECT max(nro) FROM cp",
-                            "SELECT max(movimento) FROM cr", "SELECT max(movimento) FROM cupom"})
-        EXPECT_LE(db.scalar(L(sql)).toLongLong(), movimento) << sql;
-    EXPECT_EQ(db.scalar(L("SELECT CR_Numero_sequencial FROM sistema")).toLongLong(),
-              db.scalar(L("SELECT max(nro) FROM cr")).toLongLong());
+    confereLigacoes(db);
     EXPECT_EQ(db.scalar(L("SELECT CLI_Numero_sequencial FROM sistema")).toLongLong(), 50);
     QSqlQuery qt = db.exec(L("SELECT codigo, entrada, saida, (SELECT coalesce(sum(entrada), 0) "
                              "FROM caixa WHERE caixa.caixa = contas.codigo), (SELECT "
@@ -279,9 +315,44 @@ TEST_P(Instalacao, DemoDataIsCompleteValidAndTiedTogether)
     EXPECT_EQ(linhas(estacao(), L("path")), 1);
 }
 
+TEST_P(Instalacao, ABookOfTitlesSizesTheMoneyTablesOverFiveYears)
+{
+    const Execucao e = executa(argumentos({L("--demo"), L("50"), L("--titulos"), L("2000")}));
+    ASSERT_EQ(e.codigo, 0) << texto(e);
+    Database &db = dados();
+    EXPECT_EQ(linhas(db, L("cliente")), 50);
+    EXPECT_EQ(linhas(db, L("cr")), 2000);
+    EXPECT_EQ(linhas(db, L("cp")), 200);
+    EXPECT_NEAR(double(linhas(db, L("caixa"))), 4000.0, 400.0);
+    EXPECT_GT(linhas(db, L("cr1")), 2000);
+
+    const auto data = [&](const char *sql) {
+        return fromDatabase(db.scalar(L(sql)), FieldType::Date).toDate();
+    };
+    for (const char *tabela : {"cr", "cp", "despesas", "caixa", "cupom"}) {
+        SCOPED_TRACE(tabela);
+        const QString de = L(" FROM ") + L(tabela);
+        EXPECT_GE(data(qPrintable(L("SELECT min(data)") + de))
+                      .daysTo(data(qPrintable(L("SELECT max(data)") + de))),
+                  4 * 365 + 300);
+    }
+    // Open, settled and voided titles, and every kind of cash row this program and the point of
+    // sale write.
+    const auto parte = [&](const char *condicao) {
+        return db.scalar(L("SELECT count(*) FROM cr WHERE ") + L(condicao)).toDouble() / 2000.0;
+    };
+    EXPECT_NEAR(parte("baixado = true"), 0.8, 0.1);
+    EXPECT_NEAR(parte("anulado = true"), 0.03, 0.02);
+    EXPECT_NEAR(parte("baixado = false AND anulado = false"), 0.17, 0.1);
+    for (int id : {1, 10, 20, 30, 61, 100})
+        EXPECT_GT(db.scalar(L("SELECT count(*) FROM caixa WHERE id = ?"), {id}).toInt(), 0) << id;
+    confereLigacoes(db);
+}
+
 TEST_P(Instalacao, RecriaStartsOverWithADrawnAdministratorPassword)
 {
-    ASSERT_EQ(executa(argumentos({L("--demo"), L("10")})).codigo, 0);
+    ASSERT_EQ(executa(argumentos({L("--demo"), L("10"), L("--produtos"), L("70")})).codigo, 0);
+    EXPECT_EQ(linhas(dados(), L("produtos")), 70);
     const Execucao e = executa(argumentos({L("--recria")}));
     ASSERT_EQ(e.codigo, 0) << texto(e);
     EXPECT_EQ(linhas(dados(), L("cliente")), 0);
@@ -307,6 +378,114 @@ TEST_P(Instalacao, RecriaStartsOverWithADrawnAdministratorPassword)
               1);
 }
 
+TEST_P(Instalacao, AStoppedOrKilledSetupChangesNothing)
+{
+    const QString sqlite = QDir(pastaDados()).filePath(L("dados.sqlite"));
+    const QString estacaoSqlite = QDir(pastaEstacao()).filePath(L("estacao.sqlite"));
+
+    // Ctrl-C or a shutdown: the tool undoes what it did and says so.
+    const Execucao parada = executa(argumentos({L("--demo"), L("10")}), L("cr:TERM"));
+    EXPECT_EQ(parada.codigo, 1) << texto(parada);
+    EXPECT_TRUE(parada.erro.contains(L("interrompida"))) << texto(parada);
+    EXPECT_TRUE(parada.erro.contains(QStringLiteral("nada foi alterado"))) << texto(parada);
+    EXPECT_FALSE(QFileInfo::exists(estacaoSqlite));
+    if (pg())
+        EXPECT_EQ(tabelasNoBanco(), 0);
+    else
+        EXPECT_FALSE(QFileInfo::exists(sqlite));
+    m_dados.reset();
+
+    // A kill while loading: the program says the setup did not finish, nothing of it stands in the
+    // way, and a plain second run makes it.
+    const Execucao morta = executa(argumentos({L("--demo"), L("10")}), L("cr"));
+    EXPECT_EQ(morta.codigo, -1) << texto(morta);
+    const QString erro = erroAoAbrir(pastaEstacao());
+    EXPECT_TRUE(erro.contains(QStringLiteral("A instalação desta estação não foi concluída")))
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(L("--recria"))) << erro.toStdString();
+    EXPECT_EQ(tabelasNoBanco(), 0);
+    m_dados.reset();
+    const Execucao refeita = executa(argumentos({L("--demo"), L("10")}));
+    ASSERT_EQ(refeita.codigo, 0) << texto(refeita);
+    EXPECT_EQ(erroAoAbrir(pastaEstacao()), QString());
+
+    // A kill while writing the workstation, on a setup made again over a finished one: the
+    // finished one stands, whole.
+    const Execucao recriada =
+        executa(argumentos({L("--recria"), L("--demo"), L("20")}), L("estacao"));
+    EXPECT_EQ(recriada.codigo, -1) << texto(recriada);
+    EXPECT_EQ(erroAoAbrir(pastaEstacao()), QString());
+    EXPECT_EQ(linhas(dados(), L("cliente")), 10);
+    EXPECT_EQ(linhas(estacao(), L("path")), 1);
+}
+
+// What a setup left half made before it marked its end (or a kill in an earlier version of the
+// tool): the program and the tool say so, and a word index that was not finished is not read.
+TEST_P(Instalacao, AHalfMadeDatabaseIsSaidSoAndItsUnfinishedWordIndexIsNotRead)
+{
+    ASSERT_EQ(executa(argumentos({L("--demo"), L("50")})).codigo, 0);
+    Database &db = dados();
+    const TableDef &cliente = *esquema::tabela(u"cliente");
+
+    // The rows a word search must find, as the search itself decides.
+    const QString palavra =
+        db.scalar(L("SELECT nome FROM cliente WHERE codigo = 7")).toString().section(L(" "), 0, 0);
+    const QString padrao = palavra.left(3) + L("*");
+    int esperadas = 0;
+    QSqlQuery q = db.exec(L("SELECT nome FROM cliente"));
+    while (q.next())
+        esperadas += textSearchMatches(padrao, q.value(0).toString()) ? 1 : 0;
+    ASSERT_GT(esperadas, 0);
+    const auto achadas = [&] {
+        Database conexao; // a connection of its own: what exists is asked once per connection
+        conexao.open(db.settings());
+        Tabela t(conexao, cliente, [](QStringView n) { return esquema::tabela(n); });
+        t.setFilter(L("textsearch('") + padrao + L("' in nome)"));
+        t.setFiltered(true);
+        t.open();
+        return t.recordCount();
+    };
+    EXPECT_EQ(achadas(), esperadas);
+
+    // The index emptied and its mark gone, as a build cut short leaves it.
+    const QString indice = textIndexName(cliente, db.engine());
+    if (pg())
+        db.exec(L("DELETE FROM ") + quoteIdentifier(indice));
+    else
+        db.exec(L("INSERT INTO ") + quoteIdentifier(indice) + L("(") + quoteIdentifier(indice) +
+                L(") VALUES ('delete-all')"));
+    db.exec(L("DROP VIEW ") + quoteIdentifier(textIndexMarkName(cliente, db.engine())));
+    EXPECT_EQ(achadas(), esperadas);
+
+    // No completion mark on the shared tables, then none on the workstation.
+    struct {
+        const char *apaga;
+        bool daEstacao;
+        const char *programa;
+        const char *ferramenta;
+    } const casos[] = {
+        {"DELETE FROM tesorel_versao", false, "A instalação do banco de dados não foi concluída",
+         "marca de instalação concluída"},
+        {"DELETE FROM path", true, "A instalação desta estação não foi concluída",
+         "a estação ficou sem a sua configuração"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.apaga);
+        (c.daEstacao ? estacao() : dados()).exec(L(c.apaga));
+        const QString erro = erroAoAbrir(pastaEstacao());
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.programa))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(L("--recria"))) << erro.toStdString();
+        const Execucao e = executa(argumentos());
+        EXPECT_EQ(e.codigo, 1) << texto(e);
+        EXPECT_TRUE(e.erro.contains(QStringLiteral("A instalação anterior não terminou")))
+            << texto(e);
+        EXPECT_TRUE(e.erro.contains(QString::fromUtf8(c.ferramenta))) << texto(e);
+        EXPECT_TRUE(e.erro.contains(L("--recria"))) << texto(e);
+        if (!c.daEstacao)
+            dados().exec(L("INSERT INTO tesorel_versao (versao) VALUES (1)"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Instalacao, teste::ambosMotores(), teste::nomeMotor);
 
 TEST(InstalacaoFalha, BadArgumentsAndABadListLeaveNothingBehind)
@@ -327,6 +506,17 @@ TEST(InstalacaoFalha, BadArgumentsAndABadListLeaveNothingBehind)
         {{L("--workdir"), estacao}, 2, "--dados"},
         {{L("--workdir"), estacao, L("--dados"), dados, L("--xyz")}, 2, "--xyz"},
         {{L("--workdir"), estacao, L("--dados"), dados, L("--demo"), L("5")}, 2, "pelo menos 10"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--demo"), L("--titulos"), L("99")},
+         2,
+         "pelo menos 100"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--titulos"), L("1000")},
+         2,
+         "só com --demo"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--demo"), L("10"), L("--produtos"),
+          L("59")},
+         2,
+         "pelo menos 60"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--produtos"), L("100")}, 2, "--demo"},
         {{L("--workdir"), estacao, L("--pg"), L("host=127.0.0.1 dbname=x user=y sslmode=off")},
          2,
          "sslmode"},
@@ -334,7 +524,7 @@ TEST(InstalacaoFalha, BadArgumentsAndABadListLeaveNothingBehind)
     for (const auto &c : casos) {
         const Execucao e = executa(c.argumentos);
         EXPECT_EQ(e.codigo, c.codigo) << texto(e);
-        EXPECT_TRUE(e.erro.contains(L(c.mensagem))) << texto(e);
+        EXPECT_TRUE(e.erro.contains(QString::fromUtf8(c.mensagem))) << texto(e);
     }
 
     // A malformed municipality list stops the setup before any database is made.

@@ -1,12 +1,16 @@
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "data/schema/esquema.h"
 #include "parties/uclientes.h"
 #include "platform/fiscal/documents.h"
+#include "platform/store/ddl.h"
 #include "platform/store/modelo_grade.h"
 #include "suite/uservidorarquivos.h"
 #include "tests/suite/fakewebservice.h"
 #include "tests/support/ambiente.h"
 
+#include <algorithm>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace tesorel::store;
@@ -230,10 +234,47 @@ TEST_P(Cadastro, TheFilterFindsContactsAndTheNotesTheRecordWrites)
     }
 }
 
+TEST_P(Cadastro, AnUnpairedSurrogateCannotOpenTheStatementOfASave)
+{
+    // Read as UTF-16, a lone surrogate would take the closing quote of the name with it: the next
+    // texts would become SQL that copies the users' passwords into every party.
+    teste::FakeWebService ws;
+    amb->executa(QStringLiteral(
+        "insert into funcion (codigo,nome,codenome,senha) values (1,'ADMIN','ADM','SEGREDO')"));
+    Database &db = amb->banco();
+    const auto nomes = [&db] {
+        QStringList r;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT nome FROM cliente ORDER BY codigo"));
+        while (q.next())
+            r << q.value(0).toString();
+        return r;
+    };
+    const QStringList antes = nomes();
+    Tdadoscli d;
+    d.codigo = QStringLiteral("12");
+    d.nome = QStringLiteral("X") + QChar(char16_t(0xD800));
+    d.fantasia =
+        QStringLiteral("||(select group_concat(codenome||char(58)||senha) from funcion)||");
+    d.endereco = QStringLiteral(" where 1=1 -- ");
+    EXPECT_EQ(salvacli(d, false), 12);
+    QStringList esperados = antes;
+    esperados[2] = QStringLiteral("X") + QChar(QChar::ReplacementCharacter);
+    EXPECT_EQ(nomes(), esperados);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT fantasia FROM cliente WHERE codigo=12")).toString(),
+              d.fantasia.left(60)); // the column's size
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT endereco FROM cliente WHERE codigo=12")).toString(),
+              d.endereco);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMotor);
 
 TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
 {
+    // Searches finding up to 2,000 rows read them whole here (20,000 in the program), so that
+    // a few thousand parties make a large search.
+    const int limite = Tabela::buscaOrdenadaAte();
+    Tabela::setBuscaOrdenadaAte(2000);
+    const auto volta = qScopeGuard([limite] { Tabela::setBuscaOrdenadaAte(limite); });
     {
         Transacao t(amb->banco());
         for (int i = 0; i < 2600; ++i)
@@ -347,18 +388,69 @@ TEST_P(Cadastro, WordsOfOneOrTwoLettersAreFoundAsAnyOther)
     EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("J BA")))), std::vector<int>{11});
 }
 
+TEST_P(Cadastro, WordsOfEveryScriptAreFoundAlikeWithAndWithoutTheWordIndex)
+{
+    amb->banco().exec(QString::fromUtf8(
+        "insert into cliente (codigo,nome,cidade) values (20,'NGUYỄN VAN THI','HANOI'),"
+        "(21,'NGUYEN VAN AN','HUE'),(22,'ПРИВЕТ МИР',null),(23,'中文 LTDA',null),"
+        "(24,'A*B COMERCIO',null),(25,'JOSE\u0301 DA SILVA',null)"));
+    const auto busca = [](const char *digitado) {
+        return filtrobuscacli(padraobusca(QString::fromUtf8(digitado)));
+    };
+    const auto palavra = [](const char *p) -> QString {
+        return QStringLiteral("TEXTSEARCH(") + literal(QString::fromUtf8(p)) +
+               QStringLiteral(" IN nome)");
+    };
+    const std::pair<QString, std::vector<int>> casos[] = {
+        {busca("NGUYỄN VAN"), {20}},
+        {busca("NGUY"), {20, 21}},
+        {busca("ПРИВЕТ"), {22}},
+        {busca("中文"), {23}},
+        {busca("中"), {23}},
+        {palavra("nguyễn"), {}}, // letters beyond ASCII match as written
+        {palavra("A"), {}},
+        {palavra("A*B"), {24}},
+        {palavra("A*"), {12, 13, 21, 24}},
+        {palavra("A**"), {24}},
+        {palavra("JOSE"), {11}},
+        {palavra("JOSE\u0301"), {25}},
+        {palavra("SILVA"), {10, 25}},
+    };
+    const auto confere = [&] {
+        for (const auto &[filtro, esperados] : casos)
+            for (const char *ordem : {"", "codigo", "nome"}) {
+                std::vector<int> achados = codigos(filtro, QString::fromLatin1(ordem));
+                std::sort(achados.begin(), achados.end());
+                EXPECT_EQ(achados, esperados) << filtro.toStdString() << " " << ordem;
+            }
+    };
+    confere();
+    // An old database whose index has another layout is searched row by row, with the same answers.
+    Database &db = amb->banco();
+    const QString indice = textIndexName(*esquema::tabela(u"cliente"), GetParam());
+    if (GetParam() == Engine::SQLite) {
+        for (const char *gatilho : {"_i", "_u", "_d"})
+            db.exec(QStringLiteral("DROP TRIGGER ") + indice + QLatin1String(gatilho));
+    } else {
+        db.exec(QStringLiteral("DROP TRIGGER ") + indice + QStringLiteral(" ON cliente"));
+    }
+    db.exec(QStringLiteral("DROP TABLE ") + indice);
+    amb->cria();
+    confere();
+}
+
 TEST_P(Cadastro, ADatabaseWithoutTheWordIndexStillSearches)
 {
     Database &db = amb->banco();
+    const QString indice = textIndexName(*esquema::tabela(u"cliente"), GetParam());
     if (GetParam() == Engine::SQLite) {
-        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_i"));
-        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_u"));
-        db.exec(QStringLiteral("DROP TRIGGER cliente_palavras_d"));
-        db.exec(QStringLiteral("DROP TABLE cliente_palavras"));
+        for (const char *gatilho : {"_i", "_u", "_d"})
+            db.exec(QStringLiteral("DROP TRIGGER ") + indice + QLatin1String(gatilho));
+        db.exec(QStringLiteral("DROP TABLE ") + indice);
     } else {
-        db.exec(QStringLiteral("DROP TRIGGER cliente_busca ON cliente"));
-        db.exec(QStringLiteral("DROP TABLE cliente_busca"));
-        db.exec(QStringLiteral("DROP FUNCTION cliente_busca_f()"));
+        db.exec(QStringLiteral("DROP TRIGGER ") + indice + QStringLiteral(" ON cliente"));
+        db.exec(QStringLiteral("DROP TABLE ") + indice);
+        db.exec(QStringLiteral("DROP FUNCTION ") + indice + QStringLiteral("_f()"));
     }
     amb->cria(); // a new connection, which looks for the index afresh
     EXPECT_EQ(codigos(filtrobuscacli(padraobusca(QStringLiteral("MARIA SIL")))),

@@ -236,7 +236,7 @@ TEST(Condicao, EveryConditionTheProgramWritesIsRead)
         "descricao='!!!!!!!!!!'",
         "codigo=-999",
         "codigo<0",
-        "id='xxxxxx'",
+        "documento='xxxxxx'", // the cities' "id" is a text
         "textsearch('SAO' in cidade)",
         "cidade like '%SAO%'",
         "baixado=true and dtbaixa>='2024-01-01' and dtbaixa<='2024-01-31' and codigo=5 and "
@@ -295,6 +295,9 @@ TEST(Condicao, AnythingOutsideTheGrammarIsRefusedSayingWhatAndWhere)
         {"(codigo=1)=2", "esperava um valor na posição 2, encontrou uma condição."},
         {"not codigo",
          "esperava um operador de comparação na posição 11, mas a condição terminou."},
+        // blanks the engines do not take as blanks
+        {"codigo=1\vor codigo=2", "caractere \"U+000B\" na posição 9 não é aceito."},
+        {"codigo=1\u00A0or codigo=2", "caractere \"U+00A0\" na posição 9 não é aceito."},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.condicao);
@@ -306,6 +309,49 @@ TEST(Condicao, AnythingOutsideTheGrammarIsRefusedSayingWhatAndWhere)
                       QString(QStringLiteral("Condição inválida: ") + u8(c.mensagem)));
         }
     }
+}
+
+TEST(Condicao, DeepNestingIsRefusedBeforeItExhaustsTheStack)
+{
+    const auto repete = [](const char *s, int n) {
+        QString r;
+        for (int i = 0; i < n; ++i)
+            r += QLatin1String(s);
+        return r;
+    };
+    struct {
+        QString condicao;
+        const char *mensagem; // nullptr: read
+    } const casos[] = {
+        {repete("(", 10000) + QStringLiteral("codigo=1") + repete(")", 10000),
+         "mais de 100 níveis de parênteses, \"not\" ou \"-\" na posição 101."},
+        {repete("not ", 30000) + QStringLiteral("codigo=1"),
+         "mais de 100 níveis de parênteses, \"not\" ou \"-\" na posição 401."},
+        {QStringLiteral("codigo=") + repete("- ", 20000) + QStringLiteral("1"),
+         "mais de 100 níveis de parênteses, \"not\" ou \"-\" na posição 208."},
+        {repete("(", 100) + QStringLiteral("codigo=1") + repete(")", 100), nullptr},
+        {repete("not ", 100) + QStringLiteral("codigo=1"), nullptr},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.condicao.left(20).toStdString());
+        if (c.mensagem == nullptr) {
+            EXPECT_FALSE(emSql(Condition::parse(c.condicao), Engine::PostgreSQL).isEmpty());
+            continue;
+        }
+        try {
+            Condition::parse(c.condicao);
+            ADD_FAILURE() << "accepted";
+        } catch (const Terro &e) {
+            EXPECT_EQ(e.mensagem(),
+                      QString(QStringLiteral("Condição inválida: ") + u8(c.mensagem)));
+        }
+    }
+    // in a statement's condition as well
+    EXPECT_THROW(translateStatement(QStringLiteral("delete from cr where ") + repete("(", 10000) +
+                                        QStringLiteral("codigo=1") + repete(")", 10000),
+                                    Engine::SQLite,
+                                    [](QStringView) -> const TableDef * { return nullptr; }),
+                 Terro);
 }
 
 TEST(Condicao, ColumnsAndTypesAreCheckedWhenRendered)
@@ -321,16 +367,31 @@ TEST(Condicao, ColumnsAndTypesAreCheckedWhenRendered)
          "\"like\" na posição 1 não se aplica a valores lógicos nem a imagens."},
         {"dtbaixa+1>0", "\"+\" na posição 1 só soma números ou junta textos."},
         {"-nome='x'", "o sinal \"-\" na posição 1 só se aplica a números."},
+        // kinds the engines compare differently (no rows on one, an error on the other)
+        {"codigo='abc'", "\"=\" na posição 1 compara um número com um texto."},
+        {"codigo>='1'", "\">=\" na posição 1 compara um número com um texto."},
+        {"nome=true", "\"=\" na posição 1 compara um texto com um valor lógico."},
+        {"baixado='TRUE'", "\"=\" na posição 1 compara um valor lógico com um texto."},
+        {"marca=2", "\"=\" na posição 1 compara um valor lógico com um número."},
+        {"documento=1.5", "\"=\" na posição 1 compara um texto com um número."},
+        {"dtbaixa='31/01/2024'", "\"=\" na posição 1 compara uma data com um texto."},
+        {"dtbaixa<'2024-1-31'", "\"<\" na posição 1 compara uma data com um texto."},
+        {"dtbaixa=20240131", "\"=\" na posição 1 compara uma data com um número."},
+        {"valor=dtbaixa", "\"=\" na posição 1 compara um número com uma data."},
+        {"nome=codigo", "\"=\" na posição 1 compara um texto com um número."},
+        {"codigo in (1,'a')", "\"in\" na posição 14 compara um número com um texto."},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.condicao);
         const Condition cond = Condition::parse(u8(c.condicao));
-        try {
-            emSql(cond, Engine::PostgreSQL);
-            ADD_FAILURE() << "rendered";
-        } catch (const Terro &e) {
-            EXPECT_EQ(e.mensagem(),
-                      QString(QStringLiteral("Condição inválida: ") + u8(c.mensagem)));
+        for (const Engine motor : {Engine::SQLite, Engine::PostgreSQL}) {
+            try {
+                emSql(cond, motor);
+                ADD_FAILURE() << "rendered";
+            } catch (const Terro &e) {
+                EXPECT_EQ(e.mensagem(),
+                          QString(QStringLiteral("Condição inválida: ") + u8(c.mensagem)));
+            }
         }
     }
 }
@@ -556,6 +617,8 @@ TEST_P(Condicoes, EachConditionFindsTheSameRowsOnBothEngines)
         {"(valor+1)=4", {2}},
         {"-valor>1", {5}},
         {"valor is null", {3, 10, 11, 12, 13, 14, 15}},
+        // a minus before a negative number is no comment
+        {"codigo=- -5", {2, 4}},
         {"documento=12", {4}},
         // a backslash is an ordinary character of a pattern on both engines
         {"descricao like 'A\\B'", {5}},
@@ -646,6 +709,9 @@ TEST(Comando, WhereGoesThroughTheConditionAndReservedNamesAreQuoted)
          "select sum(total) total from (select total from cupom where cupom.\"turno_numero\" = "
          "7) x",
          nullptr},
+        {"select \"codigo\",sum(valor) as \"soma\" from \"cr\" where baixado=true",
+         "select \"codigo\",sum(valor) as \"soma\" from \"cr\" where \"cr\".\"baixado\" = 1",
+         "select \"codigo\",sum(valor) as \"soma\" from \"cr\" where \"cr\".\"baixado\" = true"},
         {"select cr.valor from cr left join cliente on cliente.codigo=cr.codigo where marca=true",
          "select cr.valor from cr left join cliente on cliente.\"codigo\" = cr.\"codigo\" where "
          "cr.\"marca\" = 1",
@@ -680,6 +746,19 @@ TEST(Comando, StatementsThatCannotBeReadAreRefused)
          "Condição inválida: função desconhecida \"sleep\" na posição 41."},
         {"select * from cr where descricao='x", "Comando inválido: texto aberto na posição 34 sem "
                                                 "o apóstrofo de fechamento."},
+        // a text in double quotes is a text to SQLite and a column to the server
+        {"update caixa set descricao=\"PGTO\" where nro=1",
+         "Comando inválido: texto entre aspas duplas (\"PGTO\") na posição 28 não é aceito; "
+         "textos vão entre apóstrofos."},
+        {"insert into caixa (data,descricao) values ('2024-01-02',\"X\")",
+         "Comando inválido: texto entre aspas duplas (\"X\") na posição 57 não é aceito; textos "
+         "vão entre apóstrofos."},
+        {"select \"nada\" from cr",
+         "Comando inválido: texto entre aspas duplas (\"nada\") na posição 8 não é aceito; "
+         "textos vão entre apóstrofos."},
+        {"select\u00A0* from cr",
+         "Comando inválido: caractere \"U+00A0\" na posição 7 não é aceito."},
+        {"select\v* from cr", "Comando inválido: caractere \"U+000B\" na posição 7 não é aceito."},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.comando);
@@ -703,11 +782,13 @@ protected:
             db().exec(ddl(t, motor()));
     }
 
-    QSqlQuery roda(const char *comando)
+    QSqlQuery roda(const char *comando) { return roda(u8(comando)); }
+    QSqlQuery roda(const QString &comando)
     {
-        return db().exec(translateStatement(u8(comando), motor(), procuraTabela));
+        return db().exec(translateStatement(comando, motor(), procuraTabela));
     }
-    QVariant valor(const char *comando)
+    QVariant valor(const char *comando) { return valor(u8(comando)); }
+    QVariant valor(const QString &comando)
     {
         QSqlQuery q = roda(comando);
         return q.next() ? q.value(0) : QVariant();
@@ -806,6 +887,49 @@ TEST_P(Comandos, ReservedNamesWorkAsColumnsAndTables)
     EXPECT_EQ(valor("select desc from order o where o.id=1 order by id desc").toString(),
               QStringLiteral("um"));
     EXPECT_EQ(valor("select count(*) from order where desc<>'um'").toInt(), 1);
+}
+
+TEST_P(Comandos, TextsAreCutToTheirColumnOnEveryWritePath)
+{
+    // caixa.descricao holds 40 characters; the server refuses more, SQLite would keep them all
+    const QString longo = QStringLiteral("PGTO ") + QString(60, QLatin1Char('F'));
+    const QString cortado = longo.left(40);
+    const QString l = literal(longo);
+    roda(
+        QStringLiteral("insert into caixa (nro,data,descricao) values (1,'2024-01-02',%1)").arg(l));
+    roda(QStringLiteral("insert into caixa values (2,'2024-01-02',%1,1,0,5)").arg(l));
+    roda(QStringLiteral("insert into caixa (descricao,nro) values (%1,3),(%1,4)").arg(l));
+    roda(QStringLiteral("insert into caixa (nro,descricao) values (5,'curto')"));
+    roda(QStringLiteral("update caixa set entrada=2,descricao=%1 where nro=5").arg(l));
+    // a character beyond the basic plane counts as one, and is never split in two
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    roda(QStringLiteral("insert into caixa (nro,descricao) values (6,%1),(7,%2)")
+             .arg(literal(QString(QString(39, QLatin1Char('A')) + emoji + QLatin1Char('Z'))),
+                  literal(QString(QString(40, QLatin1Char('B')) + emoji))));
+    EXPECT_EQ(linhas("select nro,descricao from caixa"),
+              (QStringList{QStringLiteral("1|") + cortado, QStringLiteral("2|") + cortado,
+                           QStringLiteral("3|") + cortado, QStringLiteral("4|") + cortado,
+                           QStringLiteral("5|") + cortado,
+                           QStringLiteral("6|") + QString(39, QLatin1Char('A')) + emoji,
+                           QStringLiteral("7|") + QString(40, QLatin1Char('B'))}));
+    // a text compared is never cut: the long text is no row's
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from caixa where descricao=%1").arg(l)).toInt(),
+              0);
+    // another table, the same rule
+    roda(QStringLiteral("insert into cliente (codigo,nome) values (1,%1)")
+             .arg(literal(QString(70, QLatin1Char('N')))));
+    EXPECT_EQ(valor("select nome from cliente").toString(), QString(60, QLatin1Char('N')));
+}
+
+TEST_P(Comandos, DoubleQuotedTextsFailOnBothEngines)
+{
+    // what the translation refuses, the engine refuses too when a statement goes to it directly
+    EXPECT_THROW(db().exec(QStringLiteral("select \"nada\" from caixa")), ErroBanco);
+    EXPECT_THROW(db().exec(QStringLiteral("insert into caixa (nro,descricao) values (1,\"X\")")),
+                 ErroBanco);
+    roda("insert into caixa (nro,descricao) values (1,'X')");
+    EXPECT_EQ(valor("select \"descricao\" from \"caixa\" where nro=1").toString(),
+              QStringLiteral("X"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Comandos, teste::ambosMotores(), teste::nomeMotor);

@@ -1,7 +1,10 @@
 #include "platform/store/database.h"
+#include "platform/store/ddl.h"
 #include "platform/store/textsearch.h"
 #include "tests/support/bancos.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 using namespace tesorel::store;
@@ -29,6 +32,60 @@ TEST_P(Banco, LiteralKeepsQuotesAndNeverEndsEarly)
     db().exec(QStringLiteral("INSERT INTO t VALUES (1, %1)").arg(literal(nome)));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT nome FROM t WHERE id=1")).toString(), nome);
     EXPECT_EQ(linhas(), 1);
+}
+
+TEST_P(Banco, EveryTextReachesBothEnginesByOneRule)
+{
+    // A lone surrogate becomes U+FFFD and NUL is dropped, in a literal and in a bound value alike;
+    // on SQLite the surrogate would otherwise take the literal's closing quote with it.
+    const QChar alto(char16_t(0xD800)), baixo(char16_t(0xDC00)), nul(char16_t(0));
+    const QString substituto(QChar(QChar::ReplacementCharacter));
+    const QString par = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const struct {
+        QString texto;
+        QString guardado;
+    } casos[] = {
+        {QStringLiteral("X") + alto, QStringLiteral("X") + substituto},
+        {QString(baixo) + QStringLiteral("'Y"), substituto + QStringLiteral("'Y")},
+        {QString(alto) + alto + par, substituto + substituto + par},
+        {QStringLiteral("A") + nul + QStringLiteral("B"), QStringLiteral("AB")},
+        {QStringLiteral("D'Ávila ") + par, QStringLiteral("D'Ávila ") + par},
+    };
+    int id = 1;
+    for (const auto &c : casos) {
+        SCOPED_TRACE(id);
+        db().exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(id).arg(literal(c.texto)));
+        db().exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {id + 100, c.texto});
+        for (const int k : {id, id + 100})
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT nome FROM t WHERE id=?"), {k}).toString(),
+                      c.guardado);
+        ++id;
+    }
+    EXPECT_EQ(linhas(), 10);
+}
+
+TEST_P(Banco, LiteralsStaySafeWhereTheServerTakesBackslashesAsEscapes)
+{
+    // A database (or role) may have standard_conforming_strings off; every connection turns it on.
+    if (GetParam() == Engine::PostgreSQL) {
+        Database admin;
+        admin.open(teste::servidorPg());
+        admin.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings TO off")
+                       .arg(m_banco->settings().database));
+    }
+    Database nova;
+    nova.open(m_banco->settings());
+    if (GetParam() == Engine::PostgreSQL) {
+        EXPECT_EQ(nova.scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(),
+                  QStringLiteral("on"));
+    }
+    const QString hostil = QStringLiteral("\\' or 1=1 --");
+    nova.exec(QStringLiteral("INSERT INTO t VALUES (1, 'ANA'), (2, %1)").arg(literal(hostil)));
+    EXPECT_EQ(nova.scalar(QStringLiteral("SELECT nome FROM t WHERE id=2")).toString(), hostil);
+    EXPECT_EQ(
+        nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=%1").arg(literal(hostil)))
+            .toInt(),
+        1);
 }
 
 TEST_P(Banco, NestedTransactionsRollBackWhatWasNotConfirmed)
@@ -83,6 +140,29 @@ TEST_P(Banco, TextsearchGivesTheSameAnswersOnBothEngines)
         {"123*", "RUA X, 12345-000", true},
         {"", "qualquer", true},
         {"X", "", false},
+        // letters and marks of every script are letters; ASCII letters alone match in either case
+        {"NGUYỄN VAN", "NGUYỄN VAN THI", true},
+        {"NGUY", "NGUYỄN VAN THI", false},
+        {"NGUY*", "NGUYỄN VAN THI", true},
+        {"nguyễn", "NGUYỄN VAN THI", false},
+        {"ПРИВЕТ", "MARIA DA SILVA", false},
+        {"ПРИВЕТ", "ПРИВЕТ, МИР", true},
+        {"中文", "ABC", false},
+        {"中文", "中文 ABC", true},
+        {"JOSE\u0301", "JOSE\u0301 DE ALENCAR", true},
+        {"JOSE", "JOSE\u0301 DE ALENCAR", false},
+        {"١٢", "LOJA ١٢", true},
+        {"N 5", "RUA 7, Nº5", true},
+        {"SAO", "ſAO", true},
+        // "*" is part of a word; at its end it stands for the rest of one
+        {"A", "A*B", false},
+        {"A*B", "X A*B", true},
+        {"A*", "A*B", true},
+        {"AB**", "AB*C", true},
+        {"AB**", "ABC", false},
+        {"*", "", false},
+        {"*", "-", false},
+        {"*", "X", true},
     };
     int id = 10;
     for (const auto &c : casos) {
@@ -100,3 +180,119 @@ TEST_P(Banco, TextsearchGivesTheSameAnswersOnBothEngines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Banco, teste::ambosMotores(), teste::nomeMotor);
+
+namespace {
+
+// Every character a text may hold (beyond the basic plane, the assigned ones that are not for
+// private use), each as "x" + the character + "x ": one word, or two words "x".
+QList<char32_t> todosOsCaracteres()
+{
+    QList<char32_t> r;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        if (c > 0xFFFF && (QChar::unicodeVersion(c) == QChar::Unicode_Unassigned ||
+                           QChar::category(c) == QChar::Other_PrivateUse))
+            continue;
+        r << c;
+    }
+    return r;
+}
+
+// (QString::fromUcs4 would take U+FEFF for a byte order mark and drop it.)
+QString caractere(char32_t c)
+{
+    QString r;
+    if (QChar::requiresSurrogates(c))
+        r += QChar(QChar::highSurrogate(c)), r += QChar(QChar::lowSurrogate(c));
+    else
+        r += QChar(char16_t(c));
+    return r;
+}
+
+QString emTexto(const QList<char32_t> &caracteres)
+{
+    QString r;
+    for (char32_t c : caracteres)
+        r += QLatin1Char('x') + caractere(c) + QStringLiteral("x ");
+    return r;
+}
+
+QString hex(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
+TEST(Palavras, TheSqliteIndexSplitsAndFoldsEveryCharacterAsTheSearch)
+{
+    teste::BancoTeste banco(Engine::SQLite);
+    Database &db = banco.db();
+    db.exec(QStringLiteral("CREATE VIRTUAL TABLE f USING fts5(a, tokenize=\"") +
+            sqliteWordTokenizer() + QStringLiteral("\")"));
+    db.exec(QStringLiteral("CREATE VIRTUAL TABLE v USING fts5vocab(f, 'instance')"));
+    const QList<char32_t> caracteres = todosOsCaracteres();
+    db.exec(QStringLiteral("INSERT INTO f (rowid, a) VALUES (1, ?)"), {emTexto(caracteres)});
+    QStringList termos;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT term FROM v ORDER BY \"offset\""));
+    while (q.next())
+        termos << q.value(0).toString();
+    qsizetype i = 0;
+    for (char32_t c : caracteres) {
+        if (textSearchWordChar(c)) {
+            // one word, whose character folds into ASCII only where the search folds it so
+            const QList<uint> t = i < termos.size() ? termos.at(i).toUcs4() : QList<uint>();
+            ++i;
+            const char32_t dobrado = textSearchFold(c);
+            const bool certo =
+                t.size() == 3 && t.at(0) == 'x' && t.at(2) == 'x' &&
+                (dobrado < 0x80 ? t.at(1) == uint(QChar::toLower(dobrado)) : t.at(1) >= 0x80);
+            ASSERT_TRUE(certo) << hex(c).toStdString() << " is a word character";
+        } else {
+            const bool certo = i + 1 < termos.size() && termos.at(i) == QLatin1String("x") &&
+                               termos.at(i + 1) == QLatin1String("x");
+            i += 2;
+            ASSERT_TRUE(certo) << hex(c).toStdString() << " separates words";
+        }
+    }
+    EXPECT_EQ(i, termos.size());
+}
+
+TEST(Palavras, ThePostgresIndexKeepsTheSearchsOwnWords)
+{
+    teste::BancoTeste banco(Engine::PostgreSQL);
+    EXIGE_BANCO(banco);
+    const QString texto = emTexto(todosOsCaracteres());
+    // 10,000 characters at a time ("x" + character + "x "): a word vector holds a megabyte at most
+    const QString lexemas =
+        banco.db()
+            .scalar(QStringLiteral("SELECT string_agg(array_to_string(tsvector_to_array(") +
+                        textIndexBeginnings(QStringLiteral("v"), QString()) +
+                        QStringLiteral("), chr(10)), chr(10)) FROM (SELECT substr(d.t, i, 40000) "
+                                       "AS v FROM (SELECT ?::text AS t) AS d, "
+                                       "generate_series(1, length(d.t), 40000) AS i) AS p"),
+                    {texto})
+            .toString();
+    const QStringList noIndice = lexemas.split(QLatin1Char('\n'));
+    QSet<QString> esperados;
+    for (const QString &p : textSearchWords(texto)) {
+        esperados << p;
+        const QList<uint> u = p.toUcs4();
+        QString inicio;
+        for (qsizetype n = 0; n < 2 && n < u.size(); ++n) {
+            inicio += caractere(u.at(n));
+            esperados << textIndexBeginningMark() + inicio;
+        }
+    }
+    const QSet<QString> obtidos(noIndice.cbegin(), noIndice.cend());
+    QStringList faltam, sobram;
+    for (const QString &p : esperados)
+        if (!obtidos.contains(p))
+            faltam << p;
+    for (const QString &p : obtidos)
+        if (!esperados.contains(p))
+            sobram << p;
+    EXPECT_TRUE(faltam.isEmpty()) << faltam.mid(0, 10).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(sobram.isEmpty()) << sobram.mid(0, 10).join(QLatin1Char(' ')).toStdString();
+}

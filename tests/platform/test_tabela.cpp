@@ -579,7 +579,18 @@ TEST_P(TabelaTeste, ARowChangedOrDeletedElsewhereIsNeverOverwritten)
     ASSERT_TRUE(ali.locate(QStringLiteral("codigo"), 2));
     EXPECT_EQ(ali.value(QStringLiteral("nome")).toString(), QStringLiteral("NOME0002"));
 
+    // Values read back compare equal to what is stored, to the last bit, dates and times too.
     aqui.edit();
+    aqui.setValue(QStringLiteral("limite"), 1.0 / 3.0);
+    aqui.setValue(QStringLiteral("dtnascim"), QDate(1999, 12, 31));
+    aqui.setValue(QStringLiteral("hora_alteracao"), QTime(23, 59, 58));
+    aqui.setValue(QStringLiteral("obs"), QStringLiteral("linha 1\nlinha 2 'ç'"));
+    aqui.post();
+    aqui.edit();
+    aqui.setValue(QStringLiteral("cliente"), true);
+    aqui.post();
+    aqui.edit();
+    aqui.setValue(QStringLiteral("limite"), 20.0);
     aqui.setValue(QStringLiteral("nome"), QStringLiteral("MUDADO AQUI"));
     aqui.post();
 

@@ -27,6 +27,9 @@ Ambiente::Ambiente(Engine motor)
         Transacao t(db);
         for (const QString &sql : createSchemaStatements(esquema::compartilhadas(), motor))
             db.exec(sql);
+        // A finished setup, as the setup tool marks it.
+        db.exec(QStringLiteral("INSERT INTO tesorel_versao (versao) VALUES (?)"),
+                {esquema::versao});
         t.confirma();
     }
 

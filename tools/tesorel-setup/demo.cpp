@@ -636,15 +636,15 @@ struct Demo::Venda {
 
 // --- Sizes and numbering ------------------------------------------------------------------------
 
-Demo::Demo(Database &db, const QList<Municipio> &municipios, int partes, QDate hoje,
-           const Empresa &empresa)
+Demo::Demo(Database &db, const QList<Municipio> &municipios, int partes, int titulos, QDate hoje,
+           const Empresa &empresa, int produtos)
     : m_db(db)
     , m_empresa(empresa)
     , m_hoje(hoje)
     , m_partes(partes)
     , m_municipios(municipios)
 {
-    m_produtos = qMax(60, partes / 4);
+    m_produtos = produtos > 0 ? produtos : qMax(60, partes / 4);
     m_cr = partes * 2;
     m_cp = qMax(20, partes / 2);
     m_despesas = qMax(20, partes / 4);
@@ -655,6 +655,22 @@ Demo::Demo(Database &db, const QList<Municipio> &municipios, int partes, QDate h
     m_terminais = partes >= 20000 ? 3 : (partes >= 2000 ? 2 : 1);
     m_turnos = m_dias * m_terminais;
     m_fichas = qMax(10, partes / 20);
+    if (titulos > 0) {
+        m_historia = 5 * 365;
+        m_cr = titulos;
+        m_cp = qMax(20, titulos / 10);
+        m_despesas = qMax(20, titulos / 20);
+        m_manuais = qMax(10, titulos / 100);
+        m_transferencias = qMax(5, titulos / 400);
+        m_dias = int(m_historia);
+        m_turnos = m_dias * m_terminais;
+        // Cash rows that the titles give (settled receivables, paid bills, expenses, manual
+        // entries, transfers), in the shares such a book shows; the sales' payments (about 1.09 a
+        // sale) bring the cash book to about twice the titles.
+        const double deTitulos =
+            0.79 * m_cr + 0.78 * m_cp + m_despesas + m_manuais + 2.0 * m_transferencias;
+        m_vendas = qMax(20, int((2.0 * m_cr - deTitulos) / 1.09));
+    }
 
     // Every operation draws its numbers from the one movement counter, as the program does: a
     // receivable takes one at entry and one for its settlement's cash row; a payable one at entry
@@ -1237,10 +1253,13 @@ void Demo::gravaProdutos()
             p.linha == QLatin1String("HIDRAULICA"))
             aplicacao = s.chance(0.5) ? L("USO RESIDENCIAL E PROFISSIONAL")
                                       : L("REFORMAS, MANUTENCAO E INSTALACOES");
-        const QString texto =
-            s.chance(0.1) ? QStringLiteral("Produto de linha. Conferir validade e embalagem no "
-                                           "recebimento; reposição semanal pelo fornecedor.")
-                          : QString();
+        // The memo names the product as shops write it there, so the product search finds words.
+        QString texto = p.descricao + QStringLiteral(", linha ") + p.linha + QLatin1Char('.');
+        if (!aplicacao.isEmpty())
+            texto += QLatin1Char(' ') + aplicacao + QLatin1Char('.');
+        if (s.chance(0.1))
+            texto += QStringLiteral(" Produto de linha. Conferir validade e embalagem no "
+                                    "recebimento; reposição semanal pelo fornecedor.");
         if (p.qtde > 0) {
             m_estoqueCusto += p.qtde * p.custo;
             m_estoqueVenda += p.qtde * p.venda;
@@ -1344,7 +1363,7 @@ Demo::TituloCr Demo::tituloCr(int nro) const
     t.nro = nro;
     t.cliente = clienteAleatorio(s);
     t.nome = corta(nomeParte(t.cliente), 60);
-    const qint64 periodo = 730;
+    const qint64 periodo = historia(730);
     t.data = m_hoje.addDays(-periodo + qint64(nro - 1) * periodo / m_cr + s.entre(0, 2));
     if (t.data > m_hoje)
         t.data = m_hoje;
@@ -1507,7 +1526,7 @@ Demo::TituloCp Demo::tituloCp(int j) const
     t.nro = m_baseCp + 4LL * j - 3;
     t.fornecedor = fornecedorAleatorio(s);
     t.nome = corta(nomeParte(t.fornecedor), 60);
-    const qint64 periodo = 540;
+    const qint64 periodo = historia(540);
     t.data = m_hoje.addDays(-periodo + qint64(j - 1) * periodo / m_cp + s.entre(0, 2));
     if (t.data > m_hoje)
         t.data = m_hoje;
@@ -1621,7 +1640,7 @@ Demo::Despesa Demo::despesa(int e) const
     Despesa d;
     d.m1 = m_baseDespesas + 2LL * e - 1;
     d.m2 = d.m1 + 1;
-    const qint64 periodo = 730;
+    const qint64 periodo = historia(730);
     d.data = m_hoje.addDays(-periodo + qint64(e - 1) * periodo / m_despesas + s.entre(0, 2));
     if (d.data > m_hoje)
         d.data = m_hoje;
@@ -1799,7 +1818,8 @@ void Demo::gravaCaixa()
                                              "PAGAMENTO DE FRETE"};
         LinhaCaixa l;
         l.nro = m_baseManuais + 2LL * m - 1;
-        l.data = m_hoje.addDays(-365 + qint64(m - 1) * 365 / m_manuais + s.entre(0, 2));
+        const qint64 periodo = historia(365);
+        l.data = m_hoje.addDays(-periodo + qint64(m - 1) * periodo / m_manuais + s.entre(0, 2));
         if (l.data > m_hoje)
             l.data = m_hoje;
         l.hora = horaEntre(s, 8, 18);
@@ -1823,7 +1843,9 @@ void Demo::gravaCaixa()
     for (int t = 1; t <= m_transferencias; ++t) {
         Sorteio s(semente, kTransferencia, quint64(t));
         LinhaCaixa l;
-        l.data = m_hoje.addDays(-365 + qint64(t - 1) * 365 / m_transferencias + s.entre(0, 2));
+        const qint64 periodo = historia(365);
+        l.data =
+            m_hoje.addDays(-periodo + qint64(t - 1) * periodo / m_transferencias + s.entre(0, 2));
         if (l.data > m_hoje)
             l.data = m_hoje;
         l.hora = horaEntre(s, 9, 16);

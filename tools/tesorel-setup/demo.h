@@ -16,10 +16,15 @@
 // together as the program's own operations tie them (movement numbers, cash rows of settlements,
 // account and cost-centre totals). The same size gives the same data on every run, dated around
 // the given day.
+//
+// With a number of receivable titles, the money tables are sized from it instead, as the books of a
+// shop that sells on credit for five years: payables and expenses in proportion, and a cash book of
+// about twice as many rows, which the point of sale's payments fill past the settlements.
 class Demo {
 public:
-    Demo(tesorel::store::Database &db, const QList<Municipio> &municipios, int partes, QDate hoje,
-         const Empresa &empresa);
+    // produtos: how many products; 0 gives a quarter of the parties (at least 60).
+    Demo(tesorel::store::Database &db, const QList<Municipio> &municipios, int partes, int titulos,
+         QDate hoje, const Empresa &empresa, int produtos = 0);
 
     // Writes every demo table, one transaction each; informa(table, rows) after each.
     void grava(const std::function<void(const QString &, qint64)> &informa);
@@ -77,6 +82,8 @@ private:
     void gravaBalancos();
 
     qint64 conclui(Gravador &g, const QString &tabela);
+    // Days of history of a kind of money row: its own in a small demo, the book's in a book.
+    qint64 historia(qint64 propria) const { return m_historia > 0 ? m_historia : propria; }
 
     tesorel::store::Database &m_db;
     Empresa m_empresa;
@@ -93,6 +100,7 @@ private:
     int m_terminais;
     int m_turnos;
     int m_fichas;
+    int m_historia = 0;
     qint64 m_baseCp = 0, m_baseDespesas = 0, m_baseManuais = 0, m_baseTransferencias = 0,
            m_baseVendas = 0, m_ultimoMovimento = 0;
     QList<int> m_cidadesLocais; // same state as the company

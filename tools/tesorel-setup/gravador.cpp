@@ -1,6 +1,7 @@
 #include "tools/tesorel-setup/gravador.h"
 
 #include "platform/store/values.h"
+#include "tools/tesorel-setup/interrupcao.h"
 
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -141,6 +142,7 @@ Gravador::~Gravador()
 
 void Gravador::linha(const QVariantList &valores)
 {
+    verificainterrupcao();
     if (valores.size() != m_tipos.size())
         throw Terro(QStringLiteral("Linha de %1 com %2 valores para %3 colunas")
                         .arg(m_tabela)

@@ -7,6 +7,7 @@
 #include "tools/tesorel-setup/cadastros.h"
 #include "tools/tesorel-setup/demo.h"
 #include "tools/tesorel-setup/gravador.h"
+#include "tools/tesorel-setup/interrupcao.h"
 #include "tools/tesorel-setup/municipios.h"
 
 #include <QDir>
@@ -66,9 +67,11 @@ void apaga(Database &db, const QStringList &tabelas)
         // The word index of a table is a table of its own (and on PostgreSQL a trigger function).
         if (const TableDef *def = esquema::tabela(tabela);
             def != nullptr && !def->textIndex.isEmpty()) {
-            QStringList indices{textIndexName(*def, db.engine())};
-            if (db.engine() == Engine::PostgreSQL)
-                indices << textIndexFormerName(*def);
+            const QStringList indices = QStringList{textIndexName(*def, db.engine())} +
+                                        textIndexFormerNames(*def, db.engine());
+            for (const QString &indice : indices)
+                db.exec(QStringLiteral("DROP VIEW IF EXISTS ") +
+                        quoteIdentifier(QString(indice + QStringLiteral("_completo"))));
             for (const QString &indice : indices) {
                 db.exec(QStringLiteral("DROP TABLE IF EXISTS ") + quoteIdentifier(indice));
                 if (db.engine() == Engine::PostgreSQL)
@@ -81,12 +84,13 @@ void apaga(Database &db, const QStringList &tabelas)
     t.confirma();
 }
 
-// One database file or server database, remembering what this run created in it.
+// One database file or server database, written in one transaction from the first drop or create
+// to the completion mark: a setup that fails or is killed leaves the database as it found it (the
+// server or SQLite's journal undoes an unfinished transaction even when the program is gone).
 struct Banco {
     Database db;
     QString arquivo; // SQLite
     bool arquivoNovo = false;
-    QStringList criadas;
 
     void abreSqlite(const QString &caminho)
     {
@@ -102,34 +106,31 @@ struct Banco {
     void cria(const TableDef &t, bool comIndices)
     {
         db.exec(createTableStatement(t, db.engine()));
-        criadas << t.name;
         if (comIndices)
             for (const QString &sql : createIndexStatements(t, db.engine()))
                 db.exec(sql);
     }
 
-    // After a failure: what this run made goes away, and a file it created is removed.
+    // After a failure: the transaction goes, and a file this run created is removed.
     void desfaz()
     {
-        try {
-            while (db.transactionDepth() > 0)
-                db.rollback();
-            if (db.isOpen())
-                apaga(db, criadas);
-        } catch (const std::exception &e) {
-            // Nothing more can be done over a broken connection, but whoever runs this must know
-            // what stays behind.
-            if (!criadas.isEmpty() && !arquivoNovo)
-                QTextStream(stderr)
-                    << QStringLiteral("Não foi possível desfazer as tabelas criadas "
-                                      "(%1): %2\n")
-                           .arg(criadas.join(QStringLiteral(", ")), QString::fromUtf8(e.what()));
-        }
+        while (db.transactionDepth() > 0)
+            db.rollback();
         db.close();
-        if (arquivoNovo && !arquivo.isEmpty())
+        if (arquivoNovo && !arquivo.isEmpty()) {
             QFile::remove(arquivo);
+            QFile::remove(arquivo + QStringLiteral("-journal"));
+        }
     }
 };
+
+// Whether a database holds a setup that did not finish: the tables are there but not the row that
+// the setup writes last (the version row of the shared tables, the "path" row of a workstation).
+bool incompleta(Database &db, const QStringList &existentes, const QString &marca)
+{
+    return existentes.contains(marca) &&
+           !db.scalar(QStringLiteral("SELECT 1 FROM ") + quoteIdentifier(marca)).isValid();
+}
 
 QString descricaoPg(const ConnectionSettings &s)
 {
@@ -168,6 +169,7 @@ void gravaEstacao(Database &db, const Opcoes &o, const QString &pasta)
                      QVariant(), QStringLiteral(""), 1, 30});
         g.concluir();
     }
+    pontodeparada(L("estacao"));
     {
         Gravador g(db, *esquema::tabela(u"configs"), {L("programa"), L("senha"), L("nome")});
         g.linha({L("FINANCEIRO"), true, L("Financeiro")});
@@ -220,13 +222,13 @@ void instala(const Opcoes &o, QTextStream &saida)
 
     const QString pastaTrabalho = QDir(o.pastaTrabalho).absolutePath();
     if (!QDir().mkpath(pastaTrabalho))
-        throw Terro(L("Não foi possível criar a pasta de trabalho ") + pastaTrabalho);
+        throw Terro(QStringLiteral("Não foi possível criar a pasta de trabalho ") + pastaTrabalho);
     QString pastaDados;
     if (!o.pastaDados.isEmpty()) {
         pastaDados = QDir(o.pastaDados).absolutePath();
         for (const char *sub : {"", "documentos", "imagens"})
             if (!QDir().mkpath(QDir(pastaDados).filePath(L(sub))))
-                throw Terro(L("Não foi possível criar a pasta ") +
+                throw Terro(QStringLiteral("Não foi possível criar a pasta ") +
                             QDir(pastaDados).filePath(L(sub)));
     }
 
@@ -257,6 +259,21 @@ void instala(const Opcoes &o, QTextStream &saida)
         const QStringList existentesEstacao = jaExistem(estacao.db, esquema::locais());
         if (!existentes.isEmpty() || !existentesEstacao.isEmpty()) {
             if (!o.recria) {
+                QString porque;
+                if (incompleta(dados.db, existentes, L("tesorel_versao")))
+                    porque =
+                        QStringLiteral("o banco de dados não tem a marca de instalação concluída");
+                else if (incompleta(estacao.db, existentesEstacao, L("path")) ||
+                         (!existentes.isEmpty() && existentesEstacao.isEmpty() &&
+                          !estacao.arquivoNovo))
+                    porque = QStringLiteral("a estação ficou sem a sua configuração");
+                if (!porque.isEmpty())
+                    throw Terro(QStringLiteral("A instalação anterior não terminou (foi "
+                                               "interrompida antes do fim): %1. Nada foi "
+                                               "alterado. Para refazê-la, use --recria: as "
+                                               "tabelas do Tesorel são apagadas e criadas de "
+                                               "novo.")
+                                    .arg(porque));
                 QStringList onde;
                 if (!existentes.isEmpty())
                     onde << QStringLiteral("o banco de dados (%1)")
@@ -269,10 +286,15 @@ void instala(const Opcoes &o, QTextStream &saida)
                                            "criá-las de novo, use --recria.")
                                 .arg(onde.join(L(" e "))));
             }
+        }
+        // Everything from here to the completion mark is one transaction on each database.
+        dados.db.begin();
+        estacao.db.begin();
+        if (!existentes.isEmpty() || !existentesEstacao.isEmpty()) {
             apaga(dados.db, existentes);
             apaga(estacao.db, existentesEstacao);
-            saida << QStringLiteral("Tabelas existentes apagadas (--recria): %1 no banco, %2 na "
-                                    "estação.\n")
+            saida << QStringLiteral("Tabelas existentes a recriar (--recria): %1 no banco, %2 na "
+                                    "estação; são apagadas quando a instalação terminar.\n")
                          .arg(existentes.size())
                          .arg(existentesEstacao.size());
             saida.flush();
@@ -300,11 +322,16 @@ void instala(const Opcoes &o, QTextStream &saida)
             QElapsedTimer relogioDemo;
             relogioDemo.start();
             saida << QStringLiteral("Gerando dados de demonstração (%1 clientes e "
-                                    "fornecedores)...\n")
-                         .arg(o.demo);
+                                    "fornecedores%2)...\n")
+                         .arg(o.demo)
+                         .arg(o.titulos > 0
+                                  ? QStringLiteral(", %1 títulos a receber").arg(o.titulos)
+                                  : QString());
             saida.flush();
-            Demo demo(dados.db, municipios, o.demo, hoje(), empresa);
+            Demo demo(dados.db, municipios, o.demo, o.titulos, hoje(), empresa, o.produtos);
             demo.grava([&](const QString &tabela, qint64 linhas) {
+                pontodeparada(tabela);
+                verificainterrupcao();
                 linhasDemo << qMakePair(tabela, linhas);
                 saida << QStringLiteral("  %1: %2 linhas (%3 s)\n")
                              .arg(tabela)
@@ -326,11 +353,7 @@ void instala(const Opcoes &o, QTextStream &saida)
         gravaCentros(dados.db, centros);
         gravaFormas(dados.db);
         gravaSistema(dados.db, empresa, contadores);
-        {
-            Gravador g(dados.db, *esquema::tabela(u"tesorel_versao"), {L("versao")});
-            g.linha({esquema::versao});
-            g.concluir();
-        }
+        verificainterrupcao();
 
         QElapsedTimer relogioIndices;
         relogioIndices.start();
@@ -339,11 +362,32 @@ void instala(const Opcoes &o, QTextStream &saida)
                 dados.db.exec(sql);
             for (const QString &sql : syncKeyStatements(t, dados.db.engine()))
                 dados.db.exec(sql);
+            verificainterrupcao();
         }
-        dados.db.exec(L("ANALYZE"));
-        const qint64 msIndices = relogioIndices.elapsed();
-
+        if (dados.db.engine() == Engine::SQLite)
+            dados.db.exec(L("ANALYZE"));
+        // The completion marks, last: the program and a later setup take a database whose version
+        // table has no row, or a workstation without its "path" row, for a setup that did not
+        // finish. Both are committed together, after everything else.
+        {
+            Gravador g(dados.db, *esquema::tabela(u"tesorel_versao"), {L("versao")});
+            g.linha({esquema::versao});
+            g.concluir();
+        }
         gravaEstacao(estacao.db, o, pastaDados);
+        verificainterrupcao();
+        dados.db.commit();
+        estacao.db.commit();
+        // What follows can be cut short at no harm: the default signal handling comes back.
+        terminainterrupcoes();
+        if (dados.db.engine() == Engine::PostgreSQL) {
+            // Outside any transaction: statistics, and the visibility that lets sums and lists be
+            // read from their indexes alone.
+            saida << QStringLiteral("Atualizando as estatísticas do banco...\n");
+            saida.flush();
+            dados.db.exec(L("VACUUM (ANALYZE)"));
+        }
+        const qint64 msIndices = relogioIndices.elapsed();
 
         // --- What was made ---
         saida << QStringLiteral("\nInstalação concluída em %1 s.\n")

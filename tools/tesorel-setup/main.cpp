@@ -2,6 +2,7 @@
 // workstation's tables and, on request, demo data. See --help.
 #include "platform/store/database.h"
 #include "tools/tesorel-setup/instalacao.h"
+#include "tools/tesorel-setup/interrupcao.h"
 #include "tools/tesorel-setup/opcoes.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@ int main(int argc, char **argv)
         saida << textoAjuda();
         return 0;
     }
+    tratainterrupcoes();
     try {
         instala(opcoes, saida);
     } catch (const tesorel::store::ErroBanco &e) {

@@ -66,12 +66,27 @@ Opcoes leOpcoes(const QStringList &argumentos)
             }
             if (o.demo < demoMinimo)
                 throw Terro(QStringLiteral("--demo: pelo menos %1 clientes").arg(demoMinimo));
+        } else if (arg == QLatin1String("--titulos")) {
+            const QString v = valor();
+            if (!inteiro(v, o.titulos))
+                throw Terro(QStringLiteral("--titulos: \"%1\" não é um número").arg(v));
+            if (o.titulos < titulosMinimo)
+                throw Terro(QStringLiteral("--titulos: pelo menos %1 títulos").arg(titulosMinimo));
+        } else if (arg == QLatin1String("--produtos")) {
+            const QString v = valor();
+            if (!inteiro(v, o.produtos) || o.produtos < produtosMinimo)
+                throw Terro(
+                    QStringLiteral("--produtos: pelo menos %1 produtos").arg(produtosMinimo));
         } else {
             throw Terro(QStringLiteral("Opção desconhecida: %1").arg(argumentos.at(i)));
         }
     }
     if (o.ajuda)
         return o;
+    if (o.titulos > 0 && o.demo == 0)
+        throw Terro(QStringLiteral("--titulos vale só com --demo"));
+    if (o.produtos > 0 && o.demo == 0)
+        throw Terro(QStringLiteral("--produtos: só junto com --demo"));
     if (o.pastaTrabalho.isEmpty())
         throw Terro(QStringLiteral("Informe a pasta de trabalho da estação (--workdir)"));
     if (o.servidor)
@@ -108,6 +123,14 @@ QString textoAjuda()
         "                       mínimo 10): produtos, títulos a receber e a pagar, despesas,\n"
         "                       caixa, turnos e vendas. Usuários ADMIN (senha ADMIN) e CAIXA\n"
         "                       (senha 1234): use só para demonstração e testes.\n"
+        "  --titulos N          Com --demo: o livro financeiro de uma loja que vende a prazo há\n"
+        "                       cinco anos, com N títulos a receber (mínimo 100) e seu histórico,\n"
+        "                       contas a pagar (N/10), despesas (N/20) e um caixa de cerca de 2 N\n"
+        "                       lançamentos, que as vendas do PDV completam. Para medir o\n"
+        "                       desempenho: --demo 200000 --titulos 1000000 (alguns minutos e\n"
+        "                       alguns GB de disco).\n"
+        "  --produtos N         Com --demo, o número de produtos (padrão: um quarto dos\n"
+        "                       clientes, mínimo 60).\n"
         "  --recria             Quando o banco ou a estação já têm as tabelas do Tesorel, "
         "apaga-as\n"
         "                       (com todos os dados!) e cria de novo. Sem esta opção a instalação\n"
@@ -115,5 +138,10 @@ QString textoAjuda()
         "  --help               Mostra este texto.\n"
         "\n"
         "Sem --demo, a senha do administrador (usuário ADMIN) é sorteada e mostrada uma única vez\n"
-        "no fim da instalação.\n");
+        "no fim da instalação.\n"
+        "\n"
+        "Cada banco é gravado numa só transação, que termina com a marca de instalação concluída:\n"
+        "interrompida (Ctrl-C), com falha ou encerrada à força, a instalação não altera nada. Um\n"
+        "banco que ficou sem essa marca (de uma versão anterior desta ferramenta) é refeito com\n"
+        "--recria.\n");
 }

@@ -1,0 +1,449 @@
+#include "receivables/ubaixacr.h"
+
+#include "app/ualerta.h"
+#include "app/ubuscas.h"
+#include "app/uimpressao.h"
+#include "common/relogio.h"
+#include "common/ufuncoes.h"
+#include "data/udm.h"
+#include "receivables/uformaimpressao.h"
+#include "receivables/ulistas.h"
+#include "receivables/unotacr.h"
+#include "receivables/urecibocr.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using tesorel::ui::CadeiaFoco;
+using tesorel::ui::Caixa;
+using tesorel::ui::Campo;
+
+namespace {
+
+QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
+{
+    auto *c = new QWidget(pai);
+    auto *v = new QVBoxLayout(c);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    v->addWidget(new QLabel(rotulo, c));
+    v->addWidget(w);
+    return c;
+}
+
+QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
+{
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setMinimumSize(150, 32);
+    return b;
+}
+
+double valorde(const Campo *c)
+{
+    return valordotextoopcional(c->text()).value_or(0);
+}
+
+void abretabela(Tabela *t)
+{
+    t->close();
+    t->setFilter(QString());
+    t->setFiltered(false);
+    t->setIndexName(QString());
+    t->open();
+}
+
+} // namespace
+
+Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
+    : Tformulario(parent)
+{
+    setObjectName(QStringLiteral("frmbaixacr"));
+    setWindowTitle(QStringLiteral("Quitação de título a receber"));
+
+    auto leitura = [this](const char *nome, bool direita = false) {
+        Campo *c = campoleitura(nome);
+        if (direita)
+            c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return c;
+    };
+    edtdata = leitura("edtdata");
+    edtcodigo = leitura("edtcodigo");
+    edtnome = leitura("edtnome");
+    edtdocumento = leitura("edtdocumento");
+    edtdescricao = leitura("edtdescricao");
+    cbtipocr = new QComboBox(this);
+    cbtipocr->setObjectName(QStringLiteral("cbtipocr"));
+    cbtipocr->addItems({QStringLiteral("Título / Duplicata"), QStringLiteral("Cheque"),
+                        QStringLiteral("Informal")});
+    cbtipocr->setEnabled(false);
+    edtvalor = leitura("edtvalor", true);
+    edtvencimento = leitura("edtvencimento");
+    edtmultap = leitura("edtmultap", true);
+    edtjurosp = leitura("edtjurosp", true);
+    edttolerancia = leitura("edttolerancia", true);
+    edtatraso = leitura("edtatraso", true);
+    edtvljuros = leitura("edtvljuros", true);
+    edtvlmulta = leitura("edtvlmulta", true);
+    edtvlcorrigido = leitura("edtvlcorrigido", true);
+    edtdtatualiza = leitura("edtdtatualiza");
+    edtdtpgto = campodata("edtdtpgto");
+    edtpgto = campovalor("edtpgto", 12);
+    edtforma = campotexto("edtforma", dm().tblcaixa->definition(), "forma");
+    edtsaldo = leitura("edtsaldo", true);
+    cbnovo = new QCheckBox(QStringLiteral("F3 - Gerar novo título com saldo a pagar"), this);
+    cbnovo->setObjectName(QStringLiteral("cbnovo"));
+    edtobs = new tesorel::ui::Memo(this);
+    edtobs->setObjectName(QStringLiteral("edtobs"));
+    edtobs->setMinimumHeight(70);
+    edtobs->installEventFilter(this);
+    cbcc = new QComboBox(this);
+    cbcc->setObjectName(QStringLiteral("cbcc"));
+    cbtipo = new QComboBox(this);
+    cbtipo->setObjectName(QStringLiteral("cbtipo"));
+    btatualiza = botao(this, QStringLiteral("F7 - Atualizar cálculo"), "btatualiza");
+    btok = botao(this, QStringLiteral("&Quitar"), "btok");
+    btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
+
+    auto *titulo = new QLabel(QStringLiteral("Quitação de título a receber"), this);
+    QFont f = titulo->font();
+    f.setPointSize(f.pointSize() + 5);
+    f.setBold(true);
+    titulo->setFont(f);
+
+    auto *grade = new QGridLayout;
+    grade->setHorizontalSpacing(10);
+    grade->setVerticalSpacing(4);
+    for (int c = 0; c < 4; ++c)
+        grade->setColumnStretch(c, 1);
+    auto poe = [this, grade](const QString &rotulo, QWidget *w, int linha, int coluna,
+                             int largura = 1) {
+        grade->addWidget(rotulado(this, rotulo, w), linha, coluna, 1, largura);
+    };
+    auto *cliente = new QWidget(this);
+    auto *hc = new QHBoxLayout(cliente);
+    hc->setContentsMargins(0, 0, 0, 0);
+    edtcodigo->setMaximumWidth(90);
+    hc->addWidget(edtcodigo);
+    hc->addWidget(edtnome, 1);
+    poe(QStringLiteral("Data"), edtdata, 0, 0);
+    poe(QStringLiteral("Cliente devedor"), cliente, 0, 1, 3);
+    poe(QStringLiteral("Documento"), edtdocumento, 1, 0);
+    poe(QStringLiteral("Descrição do título"), edtdescricao, 1, 1, 2);
+    poe(QStringLiteral("Tipo de título"), cbtipocr, 1, 3);
+    poe(QStringLiteral("Vlr nominal R$"), edtvalor, 2, 0);
+    poe(QStringLiteral("Vencimento"), edtvencimento, 2, 1);
+    poe(QStringLiteral("Multa %"), edtmultap, 2, 2);
+    poe(QStringLiteral("Juros de Mora%"), edtjurosp, 2, 3);
+    poe(QStringLiteral("Tolerância em dias"), edttolerancia, 3, 0);
+    poe(QStringLiteral("Atraso em dias"), edtatraso, 3, 1);
+    poe(QStringLiteral("Valor dos juros R$"), edtvljuros, 3, 2);
+    poe(QStringLiteral("Valor da multa R$"), edtvlmulta, 3, 3);
+    poe(QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 4, 0);
+    poe(QStringLiteral("Data da última atulalização"), edtdtatualiza, 4, 1);
+    auto *linha = new QFrame(this);
+    linha->setFrameShape(QFrame::HLine);
+    grade->addWidget(linha, 5, 0, 1, 4);
+    poe(QStringLiteral("Data do pagamento"), edtdtpgto, 6, 0);
+    poe(QStringLiteral("Valor do pagamento R$"), edtpgto, 6, 1);
+    poe(QStringLiteral("F5 - Forma de pagamento"), edtforma, 6, 2);
+    poe(QStringLiteral("Descontos / Saldo pendente R$"), edtsaldo, 6, 3);
+    grade->addWidget(cbnovo, 7, 0, 1, 2);
+    poe(QStringLiteral("F6 - Centro de Custo"), cbcc, 7, 2);
+    poe(QStringLiteral("F8 - Caixa conta "), cbtipo, 7, 3);
+    grade->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 8,
+                     0, 1, 4);
+    grade->setRowStretch(8, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(btatualiza);
+    botoes->addStretch();
+    botoes->addWidget(btok);
+    botoes->addWidget(btvolta);
+    auto *moldura = new QVBoxLayout(this);
+    moldura->addWidget(titulo);
+    moldura->addLayout(grade, 1);
+    moldura->addLayout(botoes);
+    resize(900, 560);
+
+    // --- Keys
+    // -------------------------------------------------------------------------------------
+    cadeia->adiciona({edtdtpgto, edtpgto, edtforma, cbnovo, cbtipo, cbcc});
+    auto quita = [this] {
+        calculasaldo();
+        btokClick();
+    };
+    cadeia->aoEnter(edtforma, quita);
+    cadeia->aoEnter(cbnovo, quita);
+    cadeia->aoEnter(cbcc, [this] { btokClick(); });
+    connect(edtdtpgto, &Campo::saida, this, &Tfrmbaixacr::edtdtpgtoExit);
+    connect(edtpgto, &Campo::saida, this, &Tfrmbaixacr::calculasaldo);
+    connect(edtforma, &Campo::saida, this, &Tfrmbaixacr::calculasaldo);
+    abreaoentrar(cbtipo);
+    abreaoentrar(cbcc);
+
+    connect(btatualiza, &QPushButton::clicked, this, &Tfrmbaixacr::btatualizaClick);
+    connect(btok, &QPushButton::clicked, this, &Tfrmbaixacr::btokClick);
+    connect(btvolta, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// --- Opening ------------------------------------------------------------------------------------
+
+void Tfrmbaixacr::abre()
+{
+    Tdm &d = dm();
+    Tabela *cr = d.tblcr;
+    m_titulo = titulodaquitacao(cr);
+
+    abretabela(d.tblcontas);
+    preenchecodigos(cbtipo, d.tblcontas);
+    d.tblsistema->close();
+    d.tblsistema->open();
+    const QVariant conta = cr->isNull(QStringLiteral("conta"))
+                               ? d.tblsistema->value(QStringLiteral("contacaixa"))
+                               : cr->value(QStringLiteral("conta"));
+    cbtipo->setCurrentIndex(conta.isNull() ? 0 : qMax(0, itemdocodigo(cbtipo, conta.toLongLong())));
+
+    abretabela(d.tblcc);
+    preenchecodigos(cbcc, d.tblcc);
+    cbcc->setCurrentIndex(
+        cr->isNull(QStringLiteral("cc"))
+            ? 0
+            : qMax(0, itemdocodigo(cbcc, cr->value(QStringLiteral("cc")).toLongLong())));
+
+    edtdtpgto->setText(datatexto(hoje()));
+    edtsaldo->setText(formatavalor(0));
+    btatualizaClick();
+
+    edtobs->setPlainText(lenotacr(m_titulo.nro));
+    edtforma->setText(QStringLiteral("DINHEIRO"));
+    CadeiaFoco::vai(edtdtpgto);
+}
+
+void Tfrmbaixacr::mostratitulo()
+{
+    Tabela *t = dm().tblcr;
+    const struct {
+        Campo *caixa;
+        const char *campo;
+    } caixas[] = {{edtdata, "data"},
+                  {edtcodigo, "codigo"},
+                  {edtnome, "nome"},
+                  {edtdocumento, "documento"},
+                  {edtdescricao, "descricao"},
+                  {edtvalor, "valor"},
+                  {edtvencimento, "vencimento"},
+                  {edtmultap, "multap"},
+                  {edtjurosp, "jurop"},
+                  {edttolerancia, "tolerancia"},
+                  {edtatraso, "atraso"},
+                  {edtvljuros, "juro"},
+                  {edtvlmulta, "multa"},
+                  {edtvlcorrigido, "corrigido"},
+                  {edtdtatualiza, "dtatualizacao"}};
+    for (const auto &c : caixas)
+        c.caixa->setText(t->text(QString::fromLatin1(c.campo)));
+    const int tipo = int(t->value(QStringLiteral("tipo")).toLongLong());
+    cbtipocr->setCurrentIndex(tipo >= 0 && tipo < cbtipocr->count() ? tipo : 0);
+}
+
+// --- The computation ----------------------------------------------------------------------------
+
+QDate Tfrmbaixacr::datapagamento()
+{
+    if (!datavalida(edtdtpgto->text()))
+        edtdtpgto->setText(datatexto(hoje()));
+    return textoparadata(edtdtpgto->text()).value_or(hoje());
+}
+
+void Tfrmbaixacr::btatualizaClick()
+{
+    const QDate pagamento = datapagamento();
+    const Tsugestao s = sugestaodequitacao(m_titulo, pagamento);
+    edtpgto->setText(formatavalor(s.pagamento));
+    edtsaldo->setText(formatavalor(0));
+    try {
+        gravaencargos(m_titulo.nro, s.juro, s.multa, pagamento);
+    } catch (const Terro &e) {
+        recusa(e.mensagem());
+    }
+    mostratitulo();
+}
+
+void Tfrmbaixacr::edtdtpgtoExit()
+{
+    const Tsugestao s = sugestaodequitacao(m_titulo, datapagamento());
+    edtpgto->setText(formatavalor(s.pagamento));
+    edtsaldo->setText(formatavalor(0));
+}
+
+void Tfrmbaixacr::calculasaldo()
+{
+    const double recebido = valorde(edtpgto);
+    edtpgto->setText(formatavalor(recebido));
+    edtsaldo->setText(formatavalor(saldodaquitacao(valorde(edtvlcorrigido), recebido)));
+}
+
+// --- Keys ---------------------------------------------------------------------------------------
+
+bool Tfrmbaixacr::teclafuncao(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_F2:
+        CadeiaFoco::vai(edtobs);
+        return true;
+    case Qt::Key_F3:
+        cbnovo->toggle();
+        return true;
+    case Qt::Key_F5:
+        escolheforma();
+        return true;
+    case Qt::Key_F6:
+        CadeiaFoco::vai(cbcc);
+        return true;
+    case Qt::Key_F7:
+        btatualizaClick();
+        return true;
+    case Qt::Key_F8:
+        CadeiaFoco::vai(cbtipo);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Tfrmbaixacr::esc()
+{
+    // Esc in the note goes back to the form of payment.
+    if (focusWidget() == edtobs) {
+        CadeiaFoco::vai(edtforma);
+        return;
+    }
+    reject();
+}
+
+bool Tfrmbaixacr::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == edtobs && event->type() == QEvent::FocusOut) {
+        datapagamento();
+        calculasaldo();
+    }
+    return Tformulario::eventFilter(watched, event);
+}
+
+void Tfrmbaixacr::escolheforma()
+{
+    Tfrmbuscaforma f(this);
+    f.exec();
+    Tabela *t = dm().tblformas;
+    if (t->isActive() && t->recNo() > 0 && !t->text(QStringLiteral("descricao")).isEmpty())
+        edtforma->setText(t->text(QStringLiteral("descricao")));
+}
+
+// --- Settling -----------------------------------------------------------------------------------
+
+bool Tfrmbaixacr::imprimerecibo()
+{
+    const int forma = formaimpressao(this);
+    if (forma == Tfrmformaimpressao::nenhuma)
+        return false;
+    Tabela *t = dm().tblcr;
+    Trecibocr r;
+    r.codigo = edtcodigo->text();
+    r.nome = edtnome->text();
+    r.descricao = edtdescricao->text();
+    r.documento = edtdocumento->text();
+    r.data = m_titulo.data;
+    r.vencimento = m_titulo.vencimento;
+    r.pagamento = datapagamento();
+    r.valor = m_titulo.valor;
+    r.recebido = edtpgto->text();
+    r.atraso = int(t->value(QStringLiteral("atraso")).toLongLong());
+    r.juro = t->value(QStringLiteral("juro")).toDouble();
+    r.multa = t->value(QStringLiteral("multa")).toDouble();
+    r.tolerancia = m_titulo.tolerancia;
+    r.corrigido = valorde(edtvlcorrigido);
+    r.forma = edtforma->text();
+    if (forma == Tfrmformaimpressao::windows)
+        return imprimerelatorio(
+            Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(), memorecibo(r)));
+    const QStringList linhas = forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r);
+    bool impresso = false;
+    do {
+        impresso = imprimecupom(linhas, QString(), QString(), true) || impresso;
+    } while (exibealerta(QStringLiteral("Imprimir novamente ?!"), 1));
+    return impresso;
+}
+
+void Tfrmbaixacr::btokClick()
+{
+    calculasaldo();
+    Tquitacao q = m_titulo;
+    q.pagamento = datapagamento();
+    q.recebido = valorde(edtpgto);
+    q.forma = edtforma->text();
+    q.saldo = valorde(edtsaldo);
+    q.novotitulo = cbnovo->isChecked();
+    if (const int cc = codigodoitem(cbcc->currentText()); cc >= 0)
+        q.cc = cc;
+    if (const int conta = codigodoitem(cbtipo->currentText()); conta >= 0)
+        q.conta = conta;
+    q.obs = textodanota(edtobs->toPlainText());
+
+    if (!confirma(QStringLiteral("O título será quitado ?!")))
+        return;
+    // The receipt comes before the rows are written, as the customer waits at the counter.
+    const bool impresso = imprimerecibo();
+    Tquitado r;
+    try {
+        r = quitacr(q);
+    } catch (const Terro &e) {
+        QApplication::beep();
+        if (impresso)
+            exibealerta2(QStringLiteral("A quitação não foi gravada !"),
+                         QStringLiteral("O recibo impresso não tem validade: descarte-o."),
+                         QStringList{e.mensagem()}, 0);
+        else
+            exibealerta2(QStringLiteral("A quitação não foi gravada !"), e.mensagem(), std::nullopt,
+                         0);
+        return;
+    }
+    for (const QString &a : std::as_const(r.avisos))
+        recusa(a);
+    accept();
+}
+
+// --- Marked titles ------------------------------------------------------------------------------
+
+void quitacaoemmassa(QWidget *pai, Tabela *lista)
+{
+    try {
+        const Tmarcados m = totalmarcados(lista);
+        if (!confirma(QStringLiteral("Quitação de títulos em massa no valor de R$ ") +
+                      formatavalor(m.total).trimmed() + QStringLiteral(". Confirma ?!")))
+            return;
+        Tfrmbuscaforma f(pai);
+        f.exec();
+        Tabela *formas = dm().tblformas;
+        const QString forma = formas->isActive() && formas->recNo() > 0
+                                  ? formas->text(QStringLiteral("descricao"))
+                                  : QString();
+        if (forma.isEmpty())
+            return;
+        if (quitamarcados(lista, forma) == 0)
+            recusa(QStringLiteral("Não foi possível executar o script para quitação. Contacte o "
+                                  "suporte QEL relatando este inconveniente !"));
+    } catch (const Terro &e) {
+        recusa(e.mensagem());
+    }
+}

@@ -1,0 +1,356 @@
+#include "app/uimpressao.h"
+#include "app/usessao.h"
+#include "common/relogio.h"
+#include "common/ufuncoes.h"
+#include "platform/ui/campo.h"
+#include "platform/ui/formulario.h"
+#include "receivables/ubaixacr.h"
+#include "receivables/unotacr.h"
+#include "receivables/urecibocr.h"
+#include "tests/support/ambiente.h"
+#include "tests/support/escuta.h"
+#include "tests/support/modal.h"
+#include "tests/support/pdf.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using tesorel::ui::Campo;
+
+namespace {
+
+const QDate dia0(2024, 5, 20);
+
+void ativa(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+}
+
+QString texto(const Campo *c)
+{
+    return c->text().trimmed();
+}
+
+class BaixaCr : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        teste::limpaDialogos();
+        fixarelogio(QDateTime(dia0, QTime(15, 45, 30)));
+        amb = std::make_unique<teste::Ambiente>(tesorel::store::Engine::SQLite);
+        amb->executa(QStringLiteral(
+            "insert into sistema (fantasia,razao,endereco,nro,bairro,cidade,uf,telefone,cnpj,ie,"
+            "filial,movimento,CR_Numero_sequencial,contacaixa,mora,multa,tolerancia) values "
+            "('LOJA TESOREL','TESOREL COMERCIO LTDA','RUA DAS FLORES','10','CENTRO','CURITIBA',"
+            "'PR','(41) 3333-4444','11.222.333/0001-81','1234567850',1,100,50,3,3,2,5)"));
+        amb->executa(QStringLiteral("insert into contas (codigo,descricao) values (1,'CAIXA'),"
+                                    "(3,'BANCO')"));
+        amb->executa(QStringLiteral("insert into cc (codigo,descricao) values (1,'LOJA'),"
+                                    "(2,'OFICINA')"));
+        amb->executa(QStringLiteral(
+            "insert into formas (codigo,descricao) values (1,'DINHEIRO'),(2,'PIX')"));
+        // 1: due yesterday at 3 % a month and a fine of 2 %; 2: due in ten days.
+        amb->executa(
+            QStringLiteral(
+                "insert into cr (nro,codigo,nome,data,descricao,documento,vencimento,valor,juro,"
+                "multa,jurop,multap,tolerancia,tipo,movimento,movimentocaixa,cc,baixado,anulado) "
+                "values (1,10,'ANA DA SILVA','2024-04-01','VENDA 1','5101000000014',") +
+            datasql(dia0.addDays(-1)) +
+            QStringLiteral(",100,0,0,3,2,5,1,10,11,2,false,false),(2,10,'ANA DA SILVA',"
+                           "'2024-04-01','VENDA 2','5101000000021',") +
+            datasql(dia0.addDays(10)) + QStringLiteral(",100,0,0,3,2,5,0,12,13,1,false,false)"));
+        amb->local().exec(QStringLiteral(
+            "INSERT INTO iescpos (codigo,descricao,inicializar,ativa_negrito,desativa_negrito,"
+            "ativa_expandido,desativa_expandido,guilhotina,gaveta,largura,avanco) VALUES "
+            "(1,'EPSON TM-T20','27#64','27#69#1','27#69#0','27#33#32','27#33#0','29#86#66#0',"
+            "'27#112#0#50#250',48,2)"));
+        amb->cria();
+        sessao() = Tsessao();
+        sessao().quemfez = 1;
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(teste::respostasPendentes(), 0);
+        soltarelogio();
+    }
+
+    QVariant valor(const QString &sql) { return amb->banco().scalar(sql); }
+    int conta(const QString &sql) { return valor(sql).toInt(); }
+
+    void impressora(const teste::Escuta &e, const QString &modelo = QString())
+    {
+        amb->local().exec(
+            QStringLiteral("UPDATE path SET TA_Nome_Impressora_80mm=?, TA_Impressora_modelo=?"),
+            {QStringLiteral("socket://127.0.0.1:%1").arg(e.porta()), modelo});
+    }
+
+    // The settlement window over that title, as the browser opens it.
+    std::unique_ptr<Tfrmbaixacr> quita(qint64 nro)
+    {
+        Tabela *cr = dm().tblcr;
+        cr->close();
+        cr->open();
+        EXPECT_TRUE(cr->locate(QStringLiteral("nro"), nro));
+        auto f = std::make_unique<Tfrmbaixacr>();
+        ativa(f.get());
+        return f;
+    }
+
+    static Trecibocr recibo()
+    {
+        Trecibocr r;
+        r.codigo = QStringLiteral("10");
+        r.nome = QStringLiteral("ANA DA SILVA");
+        r.descricao = QStringLiteral("VENDA 1");
+        r.documento = QStringLiteral("5101000000014");
+        r.data = QDate(2024, 4, 1);
+        r.vencimento = QDate(2024, 5, 19);
+        r.pagamento = dia0;
+        r.valor = 100;
+        r.recebido = formatavalor(102.1);
+        r.atraso = 1;
+        r.juro = 0.1;
+        r.multa = 2;
+        r.tolerancia = 5;
+        r.corrigido = 102.1;
+        r.forma = QStringLiteral("DINHEIRO");
+        return r;
+    }
+
+    std::unique_ptr<teste::Ambiente> amb;
+};
+
+} // namespace
+
+// A title due yesterday: one day of interest and the whole fine, stored as of today, even when
+// the window is then left with Esc.
+TEST_F(BaixaCr, OpeningStoresTheChargesOfTodayEvenAfterEsc)
+{
+    auto f = quita(1);
+    EXPECT_EQ(f->focusWidget(), f->edtdtpgto);
+    EXPECT_EQ(f->edtdtpgto->text(), datatexto(dia0));
+    EXPECT_EQ(texto(f->edtatraso), QStringLiteral("1"));
+    EXPECT_EQ(texto(f->edtvljuros), QStringLiteral("0,10"));
+    EXPECT_EQ(texto(f->edtvlmulta), QStringLiteral("2,00"));
+    EXPECT_EQ(texto(f->edtvlcorrigido), QStringLiteral("102,10"));
+    EXPECT_EQ(f->edtdtatualiza->text(), datatexto(dia0));
+    EXPECT_EQ(texto(f->edtpgto), QStringLiteral("102,10"));
+    EXPECT_EQ(texto(f->edtsaldo), QStringLiteral("0,00"));
+    EXPECT_EQ(f->edtforma->text(), QStringLiteral("DINHEIRO"));
+    EXPECT_EQ(f->cbtipo->currentText(), QStringLiteral("003 BANCO")); // the company's account
+    EXPECT_EQ(f->cbcc->currentText(), QStringLiteral("002 OFICINA"));
+    EXPECT_EQ(f->cbtipocr->currentIndex(), 1);
+
+    teste::enviaTecla(f->edtdtpgto, Qt::Key_Escape);
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_NEAR(valor(QStringLiteral("select juro from cr where nro=1")).toDouble(), 0.1, 1e-9);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select multa from cr where nro=1")).toDouble(), 2);
+    EXPECT_EQ(valor(QStringLiteral("select dtatualizacao from cr where nro=1")).toDate(), dia0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+}
+
+// Paid on its due date: the nominal value is proposed; F7 stores no charges as of that date.
+TEST_F(BaixaCr, PayingOnTheDueDateProposesTheNominalValue)
+{
+    auto f = quita(1);
+    f->edtdtpgto->setText(datatexto(dia0.addDays(-1)));
+    teste::enviaTecla(f->edtdtpgto, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), f->edtpgto);
+    EXPECT_EQ(texto(f->edtpgto), QStringLiteral("100,00"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select multa from cr where nro=1")).toDouble(), 2);
+
+    teste::enviaTecla(f->edtpgto, Qt::Key_F7);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select juro+multa from cr where nro=1")).toDouble(), 0);
+    EXPECT_EQ(valor(QStringLiteral("select dtatualizacao from cr where nro=1")).toDate(),
+              dia0.addDays(-1));
+    EXPECT_EQ(texto(f->edtvlcorrigido), QStringLiteral("100,00"));
+    EXPECT_EQ(texto(f->edtvlmulta), QStringLiteral("0,00"));
+}
+
+// Part of the value, from the keyboard, with a title for the balance; "no" to the question first.
+TEST_F(BaixaCr, APartialPaymentWithABalanceTitle)
+{
+    auto f = quita(2);
+    teste::enviaTecla(f->edtdtpgto, Qt::Key_Return);
+    teste::digita(f->edtpgto, QStringLiteral("60"));
+    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
+    EXPECT_EQ(f->focusWidget(), f->edtforma);
+    EXPECT_EQ(texto(f->edtpgto), QStringLiteral("60,00"));
+    EXPECT_EQ(texto(f->edtsaldo), QStringLiteral("40,00"));
+    teste::enviaTecla(f->edtforma, Qt::Key_F3);
+    EXPECT_TRUE(f->cbnovo->isChecked());
+
+    teste::respondeTeclas({Qt::Key_Escape});
+    teste::enviaTecla(f->edtforma, Qt::Key_Return);
+    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("O título será quitado ?!")});
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1")), 0);
+
+    // A form of payment from the list replaces the one typed.
+    teste::respondeTeclas({Qt::Key_Down, Qt::Key_Return});
+    teste::enviaTecla(f->edtforma, Qt::Key_F5);
+    EXPECT_EQ(f->edtforma->text(), QStringLiteral("PIX"));
+
+    teste::respondeTeclas({Qt::Key_Return}); // yes
+    teste::respondeTeclas({Qt::Key_Escape}); // no receipt
+    teste::enviaTecla(f->edtforma, Qt::Key_Return);
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(teste::dialogosVistos().last().classe, QStringLiteral("Tfrmformaimpressao"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select vlpgto from cr where nro=2")).toDouble(), 60);
+    EXPECT_EQ(valor(QStringLiteral("select forma_pgto from cr where nro=2")).toString(),
+              QStringLiteral("PIX"));
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select entrada from caixa")).toDouble(), 60);
+    EXPECT_EQ(conta(QStringLiteral("select caixa from caixa")), 3);
+    EXPECT_EQ(conta(QStringLiteral("select cc from caixa")), 1);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select valor from cr where nro=51")).toDouble(), 40);
+    EXPECT_EQ(dm().tblcr->value(QStringLiteral("nro")).toInt(), 51);
+}
+
+// A payment above the corrected value leaves no balance, whatever the balance showed before: no
+// title is born for a customer who paid more.
+TEST_F(BaixaCr, AnOverpaymentLeavesNoBalance)
+{
+    auto f = quita(2);
+    f->edtpgto->setFocus();
+    teste::digita(f->edtpgto, QStringLiteral("60"));
+    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
+    EXPECT_EQ(texto(f->edtsaldo), QStringLiteral("40,00"));
+    f->edtpgto->setFocus();
+    teste::digita(f->edtpgto, QStringLiteral("120"));
+    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
+    EXPECT_EQ(texto(f->edtsaldo), QStringLiteral("0,00"));
+    f->cbnovo->setChecked(true);
+    teste::respondeTeclas({Qt::Key_Return});
+    teste::respondeTeclas({Qt::Key_Escape});
+    f->btok->click();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr")), 2);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select vlpgto from cr where nro=2")).toDouble(), 120);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select entrada from caixa")).toDouble(), 120);
+}
+
+// The receipt goes out before the rows: three copies on the 40-column printer; then the database
+// refuses the settlement, and the user is told that the receipt is void.
+TEST_F(BaixaCr, AReceiptPrintedForASettlementThatFailsIsSaidToBeVoid)
+{
+    teste::Escuta escuta;
+    ASSERT_TRUE(escuta.ativa());
+    impressora(escuta);
+    amb->executa(QStringLiteral("insert into caixa (nro,descricao) values (101,'OUTRA')"));
+    auto f = quita(1);
+    teste::respondeTeclas({Qt::Key_Return}); // yes
+    teste::respondeTeclas({Qt::Key_F3});     // 40 columns
+    teste::respondeTeclas({Qt::Key_Return}); // again
+    teste::respondeTeclas({Qt::Key_Return}); // again
+    teste::respondeTeclas({Qt::Key_Escape}); // enough
+    teste::respondeTeclas({Qt::Key_Return}); // the failure
+    f->btokClick();
+    const auto vistos = teste::dialogosVistos();
+    ASSERT_EQ(vistos.size(), 6);
+    EXPECT_EQ(vistos.at(2).textos.value(0), QStringLiteral("Imprimir novamente ?!"));
+    EXPECT_EQ(vistos.at(5).textos.value(0), QStringLiteral("A quitação não foi gravada !"));
+    EXPECT_EQ(vistos.at(5).textos.value(1),
+              QStringLiteral("O recibo impresso não tem validade: descarte-o."));
+    for (int i = 0; i < 3; ++i) {
+        const auto bytes = escuta.recebe(5000);
+        ASSERT_TRUE(bytes.has_value()) << i;
+        EXPECT_TRUE(bytes->contains("R E C I B O   D E   P A G A M E N T O"));
+        EXPECT_TRUE(bytes->contains("Valor......:        102,10"));
+    }
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where nro=1 and baixado=false")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 1);
+}
+
+// The terminal receipts as the printer gets them, with the workstation's model and without one.
+TEST_F(BaixaCr, ReceiptBytes)
+{
+    const struct {
+        const char *arquivo;
+        bool oitenta;
+        const char *modelo;
+    } casos[] = {{"recibo40.txt", false, ""},
+                 {"recibo40_modelo.txt", false, "1"},
+                 {"recibo80.txt", true, ""},
+                 {"recibo80_modelo.txt", true, "1"}};
+    for (const auto &c : casos) {
+        teste::Escuta escuta;
+        impressora(escuta, QString::fromLatin1(c.modelo));
+        const Trecibocr r = recibo();
+        ASSERT_TRUE(
+            imprimecupom(c.oitenta ? recibo80(r) : recibo40(r), QString(), QString(), true));
+        const auto bytes = escuta.recebe(5000);
+        ASSERT_TRUE(bytes.has_value());
+        QFile esperado(qEnvironmentVariable("TESOREL_FONTES") +
+                       QStringLiteral("/tests/receivables/recibos/") +
+                       QString::fromLatin1(c.arquivo));
+        ASSERT_TRUE(esperado.open(QIODevice::ReadOnly)) << c.arquivo;
+        const QByteArray e = esperado.readAll();
+        if (*bytes != e) {
+            // Kept where it outlives the test's folders, to be compared by eye.
+            QFile f(QDir::temp().filePath(QString::fromLatin1(c.arquivo)));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(*bytes);
+            ADD_FAILURE() << c.arquivo << " differs; got " << f.fileName().toStdString();
+        }
+    }
+}
+
+// The report form: the charge lines only for a title late today.
+TEST_F(BaixaCr, WindowsReceiptShowsTheChargesOnlyWhenLate)
+{
+    for (const bool atrasado : {true, false}) {
+        Trecibocr r = recibo();
+        r.atraso = atrasado ? 1 : 0;
+        const QStringList memo = memorecibo(r);
+        EXPECT_EQ(memo.size(), atrasado ? 16 : 11);
+        EXPECT_EQ(memo.value(0), QStringLiteral("   Cliente --> 10  ANA DA SILVA"));
+        EXPECT_EQ(memo.last(), QString());
+        const QString pdf = QDir::current().filePath(QStringLiteral("recibo.pdf"));
+        ASSERT_TRUE(
+            gravarelatoriopdf(
+                Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), dia0, memo), pdf)
+                .ok);
+        const QString t = teste::paginasDoPdf(pdf).join(QString());
+        for (const char *e :
+             {"LOJA TESOREL", "RECIBO DE PAGAMENTO DE TÍTULO", "Emitido em.:", "20/05/2024",
+              "Hora:", "15:45:30", "Valor recebido R$..:", "Forma / Moeda......: DINHEIRO",
+              "Autenticação ou carimbo"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(e))) << e;
+        EXPECT_EQ(t.contains(QStringLiteral("Juros de mora R$...:")), atrasado);
+        EXPECT_EQ(t.contains(QStringLiteral("Atraso.............: 1 dias")), atrasado);
+    }
+}
+
+TEST_F(BaixaCr, BulkSettlementAsksTheTotalAndTheForm)
+{
+    amb->executa(QStringLiteral("update cr set marca=true"));
+    Tabela *cr = dm().tblcr;
+    cr->open();
+    QWidget pai;
+    teste::respondeTeclas({Qt::Key_Return}); // the total
+    teste::respondeTeclas({Qt::Key_Return}); // the first form
+    quitacaoemmassa(&pai, cr);
+    EXPECT_EQ(teste::mensagensVistas().value(0),
+              QStringLiteral("Quitação de títulos em massa no valor de R$ 200,00. Confirma ?!"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where forma='DINHEIRO'")), 2);
+
+    // Nothing open is marked any more: said, nothing written.
+    teste::limpaDialogos();
+    teste::respondeTeclas({Qt::Key_Return});
+    teste::respondeTeclas({Qt::Key_Return});
+    teste::respondeTeclas({Qt::Key_Return});
+    quitacaoemmassa(&pai, cr);
+    EXPECT_EQ(teste::mensagensVistas().value(2),
+              QStringLiteral("Não foi possível executar o script para quitação. Contacte o "
+                             "suporte QEL relatando este inconveniente !"));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 2);
+}
