@@ -3,6 +3,7 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "data/ucomandos.h"
 #include "data/uoperacao.h"
 #include "suite/uservidorarquivos.h"
 
@@ -49,25 +50,30 @@ QString arquivonotacaixa(qint64 nro)
 qint64 gravalancamento(const Tlancamento &l, QStringList *avisos)
 {
     Toperacao op(dm(), nomelog(QStringLiteral("edicao_caixa_")));
-    const QString terminal = literal(nomecomputador());
-    const QString serial = literal(ipcomputador());
     qint64 nro = l.nro;
     if (l.novo) {
         const double m1 = op.movimento();
         const double m2 = op.movimento();
         nro = qint64(m1);
-        op << QStringLiteral(
-                  "insert into caixa (nro,status,origem,id,data,hora,descricao,documento,"
-                  "entrada,saida,forma,movimento,movimentocaixa,terminal,serial,caixa,"
-                  "operador,cc) values (") +
-                  inteiro(nro) + QStringLiteral(",'INCLUSÃO','CAIXA',1,") + datasql(l.data) +
-                  QLatin1Char(',') + horasql(l.hora) + QLatin1Char(',') + literal(l.descricao) +
-                  QLatin1Char(',') + literal(l.documento) + QLatin1Char(',') +
-                  numerosql(l.entrada) + QLatin1Char(',') + numerosql(l.saida) + QLatin1Char(',') +
-                  literal(l.forma) + QLatin1Char(',') + numero(m1) + QLatin1Char(',') + numero(m2) +
-                  QLatin1Char(',') + terminal + QLatin1Char(',') + serial + QLatin1Char(',') +
-                  inteiro(l.conta) + QLatin1Char(',') + inteiro(l.operador) + QLatin1Char(',') +
-                  inteiro(l.cc) + QStringLiteral(");");
+        Tlinhacaixa c;
+        c.nro = nro;
+        c.data = l.data;
+        c.hora = l.hora;
+        c.descricao = l.descricao;
+        c.documento = l.documento;
+        c.entrada = l.entrada;
+        c.saida = l.saida;
+        c.forma = l.forma;
+        c.movimento = qint64(m1);
+        c.movimentocaixa = qint64(m2);
+        c.id = 1;
+        c.terminal = nomecomputador();
+        c.origem = QStringLiteral("CAIXA");
+        c.caixa = l.conta;
+        c.serial = ipcomputador();
+        c.operador = l.operador;
+        c.cc = l.cc;
+        op << insertcaixa(c);
     } else {
         op << QStringLiteral("update caixa set status='ALTERAÇÃO',origem='CAIXA',id=1,data=") +
                   datasql(l.data) + QStringLiteral(",hora=") + horasql(l.hora) +
@@ -75,10 +81,11 @@ qint64 gravalancamento(const Tlancamento &l, QStringList *avisos)
                   QStringLiteral(",documento=") + literal(l.documento) +
                   QStringLiteral(",entrada=") + numerosql(l.entrada) + QStringLiteral(",saida=") +
                   numerosql(l.saida) + QStringLiteral(",forma=") + literal(l.forma) +
-                  QStringLiteral(",terminal=") + terminal + QStringLiteral(",serial=") + serial +
-                  QStringLiteral(",caixa=") + inteiro(l.conta) + QStringLiteral(",operador=") +
-                  inteiro(l.operador) + QStringLiteral(",cc=") + inteiro(l.cc) +
-                  QStringLiteral(" where nro=") + inteiro(nro) + QLatin1Char(';');
+                  QStringLiteral(",terminal=") + literal(nomecomputador()) +
+                  QStringLiteral(",serial=") + literal(ipcomputador()) + QStringLiteral(",caixa=") +
+                  inteiro(l.conta) + QStringLiteral(",operador=") + inteiro(l.operador) +
+                  QStringLiteral(",cc=") + inteiro(l.cc) + QStringLiteral(" where nro=") +
+                  inteiro(nro) + QLatin1Char(';');
     }
     const QString obs = l.obs;
     op.depois([nro, obs] {
@@ -96,22 +103,33 @@ std::pair<qint64, qint64> gravatransferencia(const Ttransferencia &t)
     Toperacao op(dm(), nomelog(QStringLiteral("transf_caixa_")));
     const double m1 = op.movimento();
     const double m2 = op.movimento();
-    const QString comum = datasql(t.data) + QLatin1Char(',') + horasql(t.hora) + QLatin1Char(',') +
-                          literal(t.descricao) + QLatin1Char(',') + literal(t.documento) +
-                          QLatin1Char(',') + literal(t.forma) + QLatin1Char(',') + numero(m1) +
-                          QLatin1Char(',') + numero(m1) +
-                          QStringLiteral(",100,'INCLUSÃO','CAIXA',") + literal(nomecomputador()) +
-                          QLatin1Char(',') + literal(ipcomputador()) + QStringLiteral(",false,");
-    auto linha = [&](double nro, double entrada, double saida, int conta, int operador) -> QString {
-        return QStringLiteral("insert into caixa (nro,data,hora,descricao,documento,forma,"
-                              "movimento,movimentocaixa,id,status,origem,terminal,serial,"
-                              "exportado,entrada,saida,caixa,operador) values (") +
-               numero(nro) + QLatin1Char(',') + comum + numerosql(entrada) + QLatin1Char(',') +
-               numerosql(saida) + QLatin1Char(',') + inteiro(conta) + QLatin1Char(',') +
-               inteiro(operador) + QStringLiteral(");");
-    };
-    op << linha(m1, 0, t.valor, t.contasaida, t.operadorsaida);
-    op << linha(m2, t.valor, 0, t.contaentrada, t.operadorentrada);
+    // Both rows under the first movement number; no cost centre.
+    Tlinhacaixa c;
+    c.data = t.data;
+    c.hora = t.hora;
+    c.descricao = t.descricao;
+    c.documento = t.documento;
+    c.forma = t.forma;
+    c.movimento = qint64(m1);
+    c.movimentocaixa = qint64(m1);
+    c.id = 100;
+    c.terminal = nomecomputador();
+    c.origem = QStringLiteral("CAIXA");
+    c.serial = ipcomputador();
+    c.cc.reset();
+    c.exportado = false;
+    Tlinhacaixa saida = c;
+    saida.nro = qint64(m1);
+    saida.saida = t.valor;
+    saida.caixa = t.contasaida;
+    saida.operador = t.operadorsaida;
+    Tlinhacaixa entrada = c;
+    entrada.nro = qint64(m2);
+    entrada.entrada = t.valor;
+    entrada.caixa = t.contaentrada;
+    entrada.operador = t.operadorentrada;
+    op << insertcaixa(saida);
+    op << insertcaixa(entrada);
     op.executa();
     return {qint64(m1), qint64(m2)};
 }

@@ -3,6 +3,7 @@
 #include "cashbook/ulancamento.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
+#include "platform/core/terro.h"
 #include "platform/store/consulta.h"
 #include "suite/uservidorarquivos.h"
 
@@ -59,6 +60,14 @@ void acumula(const char *tabela, const char *coluna, const QString &condicao)
     tesorel::store::executaScript(d.dbdados, d.catalogo(), comandos);
 }
 
+// A date of the period that is none would turn "data<null" into a silent zero.
+void exigedatas(std::initializer_list<QDate> datas)
+{
+    for (const QDate &d : datas)
+        if (!d.isValid())
+            throw Terro(QStringLiteral("Informe as datas de início e fim do período !"));
+}
+
 } // namespace
 
 QString ondecaixa(const QString &condicao)
@@ -68,6 +77,7 @@ QString ondecaixa(const QString &condicao)
 
 Ttotaiscaixa calculatotais(const QString &condicao, const QDate &inicio)
 {
+    exigedatas({inicio});
     Ttotaiscaixa t;
     const auto es =
         somas(QStringLiteral("select sum(entrada) entrada,sum(saida) saida from caixa") +
@@ -94,6 +104,7 @@ Ttotaiscaixa calculatotais(const QString &condicao, const QDate &inicio)
 
 QList<Tdiacaixa> resumodiario(const QDate &inicio, const QDate &fim)
 {
+    exigedatas({inicio, fim});
     Tdm &d = dm();
     Consulta *q = d.qrresumodiario;
     q->setSql(QStringLiteral("select data,sum(entrada) entrada,sum(saida) saida from caixa where "

@@ -22,6 +22,7 @@ struct Ttotaiscaixa {
     double previsao = 0; // receber - pagar + atual
 };
 
+// Throws Terro when `inicio` is not a date (nor are the daily summary's dates).
 Ttotaiscaixa calculatotais(const QString &condicao, const QDate &inicio);
 
 // One day of the daily summary.

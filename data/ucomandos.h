@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <optional>
 
 // An expense row of "despesas" as it is written.
 struct Tlinhadespesa {
@@ -41,7 +42,8 @@ struct Tlinhacaixa {
     qint64 caixa = 0;
     QString serial;
     qint64 operador = 0;
-    qint64 cc = 0;
+    std::optional<qint64> cc = 0;  // none: written null (a transfer has no cost centre)
+    std::optional<bool> exportado; // its column is written only when set
 };
 
 // "insert into despesas (nro,data,descricao,documento,valor,forma,movimento,movimentocaixa,classe,
@@ -50,7 +52,7 @@ QString insertdespesa(const Tlinhadespesa &d);
 // The same fields but `nro`, for the row whose `nro` is d.nro.
 QString updatedespesa(const Tlinhadespesa &d);
 // "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,movimento,
-// movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc) values(...);"
+// movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc[,exportado]) values(...);"
 QString insertcaixa(const Tlinhacaixa &c);
 
 // The cash row of an expense entered by hand: the same number, date, texts, movement numbers,

@@ -7,6 +7,7 @@
 #include "cashbook/uresumos.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "platform/core/terro.h"
 #include "suite/uservidorarquivos.h"
 #include "tests/support/ambiente.h"
 
@@ -275,6 +276,9 @@ TEST_P(Caixa, TotalsPanelAndOutlook)
     EXPECT_DOUBLE_EQ(t.entrada, 40);
     EXPECT_DOUBLE_EQ(t.saida, 0);
 
+    // A start that is no date would make the previous balance a silent 0: refused.
+    EXPECT_THROW(calculatotais(f.condicao(), QDate()), Terro);
+
     // No rows at all: zeros, no error.
     banco().exec(QStringLiteral("DELETE FROM caixa"));
     t = calculatotais(QString(), f.inicio);
@@ -317,6 +321,19 @@ TEST_P(Caixa, DailySummaryAccumulatesIntoTheWorkstationTable)
     r->first();
     EXPECT_EQ(r->text(QStringLiteral("dia")), diadasemana(QStringLiteral("01/05/2024")));
     EXPECT_EQ(r->text(QStringLiteral("acumulado")), formatavalor(10));
+
+    // A bound that is no date: a clear refusal, and the last summary stays as it was.
+    for (const auto &[inicio, fim] :
+         {std::pair{QDate(), QDate(2024, 5, 3)}, std::pair{QDate(2024, 5, 1), QDate()}}) {
+        try {
+            resumodiario(inicio, fim);
+            ADD_FAILURE() << "no refusal";
+        } catch (const Terro &e) {
+            EXPECT_EQ(e.mensagem(),
+                      QStringLiteral("Informe as datas de início e fim do período !"));
+        }
+    }
+    EXPECT_EQ(m_amb->local().scalar(QStringLiteral("SELECT count(*) FROM resumod")).toInt(), 3);
 }
 
 TEST_P(Caixa, SummariesByFormKindTerminalAccountAndCentre)

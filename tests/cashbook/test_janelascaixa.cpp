@@ -248,6 +248,22 @@ TEST_F(JanelasCaixa, TotalsWithEmptyDatesTakeTheMonth)
     EXPECT_EQ(n.focusWidget(), n.lista->grade);
 }
 
+TEST_F(JanelasCaixa, DailySummaryWithEmptyDatesTakesTheMonth)
+{
+    Tfrmcaixa n;
+    ativa(&n);
+    int dias = -1;
+    teste::responde([&dias](QWidget *w) {
+        dias = como<Tfrmresumod>(w)->lista->grade->model()->rowCount();
+        teste::enviaTecla(w, Qt::Key_Escape);
+    });
+    teste::enviaTecla(n.lista->grade, Qt::Key_F6);
+    EXPECT_EQ(teste::dialogosVistos().size(), 1); // the summary itself, no refusal
+    EXPECT_EQ(n.edtdti->text(), QStringLiteral("01/05/2024"));
+    EXPECT_EQ(n.edtdtf->text(), QStringLiteral("31/05/2024"));
+    EXPECT_EQ(dias, 4); // 2, 3, 4 and 5 May; not 30 April
+}
+
 TEST_F(JanelasCaixa, AlterDeleteAndTheirRefusals)
 {
     Tfrmcaixa n;
