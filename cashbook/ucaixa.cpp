@@ -352,7 +352,7 @@ bool Tfrmcaixa::tecla(Tlista *, QKeyEvent *e)
 // --- Totals
 // ---------------------------------------------------------------------------------------
 
-void Tfrmcaixa::calculatotais()
+bool Tfrmcaixa::calculatotais()
 {
     garantedatas();
     Tfrmaviso *aviso = Tfrmaviso::mostra(QStringLiteral("Calculando lançamentos..."),
@@ -362,10 +362,11 @@ void Tfrmcaixa::calculatotais()
     } catch (const Terro &e) {
         aviso->close();
         recusa(e.mensagem());
-        return;
+        return false;
     }
     aviso->close();
     mostratotais();
+    return true;
 }
 
 void Tfrmcaixa::mostratotais()
@@ -511,14 +512,20 @@ void Tfrmcaixa::btmigraClick()
 // --- Reports and summaries
 // ------------------------------------------------------------------------
 
+// The listing and the summaries copy the totals panel: it is computed again for the list as it
+// stands, so that they never carry the figures of another filter, or zeros never computed.
+
 void Tfrmcaixa::btlistaClick()
 {
+    if (!calculatotais())
+        return;
     imprimelista(Tqrcaixa(lista->tabela(), edtdti->text(), edtdtf->text(), m_totais));
 }
 
 void Tfrmcaixa::btresumodClick()
 {
-    garantedatas();
+    if (!calculatotais())
+        return;
     try {
         ::resumodiario(filtro().inicio, filtro().fim);
     } catch (const Terro &e) {
@@ -535,6 +542,8 @@ void Tfrmcaixa::btresumofClick()
     edtdescricao->clear();
     edtorigem->clear();
     aplica();
+    if (!calculatotais())
+        return;
     Tfrmresumocaixa f(condicao(), edtdti->text(), edtdtf->text(), m_totais.anterior, this);
     f.exec();
     lista->grade->setFocus();

@@ -40,8 +40,8 @@ public:
 
     // "&Aplicar": the list under the filter fields' condition.
     void aplica();
-    // "Calcular totalizadores".
-    void calculatotais();
+    // "Calcular totalizadores" (empty dates take the month's bounds); false when refused.
+    bool calculatotais();
 
     void btnovoClick();
     void btalteraClick();

@@ -24,18 +24,6 @@ QString numero(double n)
 
 } // namespace
 
-QString itemcodigo(qint64 codigo, const QString &descricao)
-{
-    return zeros(codigo % 1000, 3) + QLatin1Char(' ') + descricao;
-}
-
-int codigodoitem(const QString &item)
-{
-    bool ok = false;
-    const int n = item.left(3).trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
-
 bool foradoperiodo(const QDate &data)
 {
     const qint64 dias = hoje().daysTo(data);

@@ -3,17 +3,16 @@
 // The cash book's own writes: a manual entry (new or altered), a transfer between accounts and
 // operators, and the deletion of a row (both rows of a transfer). Each is one operation, written
 // wholly or not at all; the window only reads its boxes and shows what comes back.
+
+// The account and cost-centre lists ("001 DESCRIÇÃO") are the expenses' own (itemcodigo,
+// codigodoitem).
+#include "expenses/ugravadesp.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QTime>
 #include <QVariant>
-
-// Account and cost-centre lists show "001 DESCRIÇÃO": the last three digits of the code, a blank
-// and the description. The code read back is the number of the first three characters; 0 when
-// they are none.
-QString itemcodigo(qint64 codigo, const QString &descricao);
-int codigodoitem(const QString &item);
 
 // A date more than 30 days before or after today asks for the period's access code.
 bool foradoperiodo(const QDate &data);

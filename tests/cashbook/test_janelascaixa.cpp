@@ -380,15 +380,19 @@ TEST_F(JanelasCaixa, SummaryWindowsShowTheirFigures)
     teste::enviaTecla(g, Qt::Key_F6);
     EXPECT_EQ(dias, 4);
     EXPECT_EQ(acumulado, formatavalor(100));
+    // Its printed footer copies the totals panel, computed for the list as it stands ("NF").
+    EXPECT_EQ(n.saldoanterior->text(), formatavalor(10));
+    EXPECT_EQ(n.credito->text(), formatavalor(20));
 
     // By form and kind: the document field is emptied first; one terminal restricts.
     QStringList terminais;
-    QString entradas, entradasCaixa02;
+    QString entradas, entradasCaixa02, anterior;
     teste::responde([&](QWidget *w) {
         auto *r = como<Tfrmresumocaixa>(w);
         for (int i = 0; i < r->cbterminal->count(); ++i)
             terminais << r->cbterminal->itemText(i);
         entradas = r->edtentradas->text();
+        anterior = r->edtanterior->text();
         r->cbterminal->setCurrentIndex(2);
         r->btfiltrar->click();
         entradasCaixa02 = r->edtentradas->text();
@@ -399,6 +403,7 @@ TEST_F(JanelasCaixa, SummaryWindowsShowTheirFigures)
     EXPECT_EQ(terminais, (QStringList{QStringLiteral("Todos"), QStringLiteral("CAIXA01"),
                                       QStringLiteral("CAIXA02")}));
     EXPECT_EQ(entradas, formatavalor(180));
+    EXPECT_EQ(anterior, formatavalor(10)); // never computed by hand: still the whole book's
     EXPECT_EQ(entradasCaixa02, formatavalor(50));
 
     // By account and by cost centre.
