@@ -32,3 +32,9 @@ Tgancho<void(QWidget *pai, qint64 codigo)> &ganchohistoricocliente()
     static Tgancho<void(QWidget *, qint64)> g;
     return g;
 }
+
+Tgancho<void(QWidget *pai)> &ganchovenda()
+{
+    static Tgancho<void(QWidget *)> g;
+    return g;
+}

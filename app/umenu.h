@@ -51,6 +51,10 @@ private:
 // asks it on F3).
 Tgancho<void(QWidget *pai, qint64 codigo)> &ganchohistoricocliente();
 
+// The sale window ("Movimento financeiro e venda") over the current row of "cupom", its items and
+// payments open (receivables fills it; the cash book asks it for the sale behind a cash row).
+Tgancho<void(QWidget *pai)> &ganchovenda();
+
 // --- The program --------------------------------------------------------------------------------
 
 // Each module registers its keys and hooks in its own folder, in a function declared with this

@@ -47,30 +47,34 @@ QString updatedespesa(const Tlinhadespesa &d)
 
 QString insertcaixa(const Tlinhacaixa &c)
 {
-    const QStringList valores{numero(c.nro),
-                              datasql(c.data),
-                              horasql(c.hora),
-                              literal(c.descricao),
-                              literal(c.documento),
-                              numerosql(c.entrada),
-                              numerosql(c.saida),
-                              literal(c.forma),
-                              numero(c.movimento),
-                              numero(c.movimentocaixa),
-                              numero(c.id),
-                              literal(c.terminal),
-                              literal(c.status),
-                              literal(c.origem),
-                              ounulo(c.caixa),
-                              literal(c.serial),
-                              numero(c.operador),
-                              ounulo(c.cc),
-                              c.obs.isEmpty() ? QStringLiteral("null") : literal(c.obs)};
-    return QStringLiteral(
-               "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,"
-               "movimento,movimentocaixa,id,terminal,status,origem,caixa,serial,"
-               "operador,cc,obs) values(") +
-           valores.join(QLatin1Char(',')) + QStringLiteral(");");
+    QStringList valores{numero(c.nro),
+                        datasql(c.data),
+                        horasql(c.hora),
+                        literal(c.descricao),
+                        literal(c.documento),
+                        numerosql(c.entrada),
+                        numerosql(c.saida),
+                        literal(c.forma),
+                        numero(c.movimento),
+                        numero(c.movimentocaixa),
+                        numero(c.id),
+                        literal(c.terminal),
+                        literal(c.status),
+                        literal(c.origem),
+                        ounulo(c.caixa),
+                        literal(c.serial),
+                        numero(c.operador),
+                        ounulo(c.cc),
+                        c.obs.isEmpty() ? QStringLiteral("null") : literal(c.obs)};
+    QString colunas = QStringLiteral(
+        "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,movimento,"
+        "movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc,obs");
+    if (c.exportado) {
+        colunas += QStringLiteral(",exportado");
+        valores << (*c.exportado ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    return colunas + QStringLiteral(") values(") + valores.join(QLatin1Char(',')) +
+           QStringLiteral(");");
 }
 
 Tlinhacaixa caixadadespesa(const Tlinhadespesa &d, const QTime &hora, const QString &terminal,

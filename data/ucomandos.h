@@ -42,8 +42,9 @@ struct Tlinhacaixa {
     std::optional<qint64> caixa = 0; // the account; none leaves the column empty
     QString serial;
     qint64 operador = 0;
-    std::optional<qint64> cc = 0; // none leaves the column empty
-    QString obs;                  // the note in one line; empty leaves the column empty
+    std::optional<qint64> cc = 0;  // none: written null (a transfer has no cost centre)
+    QString obs;                   // the note in one line; empty leaves the column empty
+    std::optional<bool> exportado; // its column is written only when set
 };
 
 // "insert into despesas (nro,data,descricao,documento,valor,forma,movimento,movimentocaixa,classe,
@@ -52,7 +53,7 @@ QString insertdespesa(const Tlinhadespesa &d);
 // The same fields but `nro`, for the row whose `nro` is d.nro.
 QString updatedespesa(const Tlinhadespesa &d);
 // "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,movimento,
-// movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc,obs) values(...);"
+// movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc,obs[,exportado]) values(...);"
 QString insertcaixa(const Tlinhacaixa &c);
 
 // The cash row of an expense entered by hand: the same number, date, texts, movement numbers,

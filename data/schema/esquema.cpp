@@ -565,7 +565,12 @@ QList<TableDef> montaFinanceiras()
                {"obs", Memo}},
               {{"data", {"data"}},
                {"movimento", {"movimento"}},
-               {"movimentocaixa", {"movimentocaixa"}}}),
+               {"movimentocaixa", {"movimentocaixa"}},
+               // The cash book's sums over a period (totals, previous balance, daily summary,
+               // sums by account, cost centre, form, kind and workstation) read this index
+               // alone, never the rows.
+               {"data_valores",
+                {"data", "entrada", "saida", "caixa", "cc", "id", "forma", "terminal"}}}),
         monta("despesas", "nro",
               {{"nro", Auto},
                {"data", Dat},

@@ -1,0 +1,294 @@
+#include "cashbook/uedtcaixa.h"
+
+#include "app/ualerta.h"
+#include "app/ubuscas.h"
+#include "app/usenha.h"
+#include "app/usessao.h"
+#include "cashbook/ulancamento.h"
+#include "common/relogio.h"
+#include "common/ufuncoes.h"
+#include "data/udm.h"
+#include "platform/ui/campo.h"
+#include "platform/ui/formulario.h"
+#include "suite/uservidorarquivos.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using tesorel::ui::CadeiaFoco;
+using tesorel::ui::Caixa;
+
+namespace {
+
+QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
+{
+    auto *c = new QWidget(pai);
+    auto *v = new QVBoxLayout(c);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    v->addWidget(new QLabel(rotulo, c));
+    v->addWidget(w);
+    return c;
+}
+
+// A list that shows its items when the keyboard brings the user into it.
+class AbreAoEntrar : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn) {
+            auto *f = static_cast<QFocusEvent *>(e);
+            if (f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason ||
+                f->reason() == Qt::OtherFocusReason) {
+                auto *lista = static_cast<QComboBox *>(o);
+                QMetaObject::invokeMethod(
+                    lista,
+                    [lista] {
+                        if (lista->hasFocus() && lista->count() > 0)
+                            lista->showPopup();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void listacodigos(QComboBox *lista, const QString &tabela, qint64 codigo)
+{
+    Tabela *t = tabela == QLatin1String("cc") ? dm().tblcc : dm().tblcontas;
+    t->close();
+    t->setFilter(QString());
+    t->setFiltered(false);
+    t->setIndexName(QString());
+    t->open();
+    lista->clear();
+    for (t->first(); !t->eof(); t->next())
+        lista->addItem(itemcodigo(t->value(QStringLiteral("codigo")).toLongLong(),
+                                  t->text(QStringLiteral("descricao"))));
+    if (!selecionacodigo(lista, codigo) && lista->count() > 0)
+        lista->setCurrentIndex(0);
+}
+
+bool selecionacodigo(QComboBox *lista, qint64 codigo)
+{
+    for (int i = 0; i < lista->count(); ++i)
+        if (codigodoitem(lista->itemText(i)) == codigo && codigo > 0) {
+            lista->setCurrentIndex(i);
+            return true;
+        }
+    return false;
+}
+
+void abrelistaaoentrar(QComboBox *lista)
+{
+    lista->installEventFilter(new AbreAoEntrar(lista));
+}
+
+Tfrmedtcaixa::Tfrmedtcaixa(QWidget *parent)
+    : Tformulario(parent)
+{
+    setObjectName(QStringLiteral("frmedtcaixa"));
+    setWindowTitle(QStringLiteral("Edição de lançamento em caixa"));
+    const tesorel::store::TableDef &cx = dm().tblcaixa->definition();
+
+    auto *cabecalho = new QLabel(QStringLiteral("Edição de Lançamento de Caixa"), this);
+    cabecalho->setStyleSheet(QStringLiteral(
+        "background: #1f4f8a; color: white; font-weight: bold; font-size: 13pt; padding: 5px;"));
+    cabecalho->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    // Texts that go into statements refuse both quotes, as the shop's statements always have.
+    const QString aspas = QStringLiteral("\"'");
+    edtdata = campodata("edtdata");
+    edthora = campodata("edthora");
+    edthora->setInputMask(QStringLiteral("99:99:99"));
+    edtdescricao = campotexto("edtdescricao", cx, "descricao", Caixa::Maiusculas, 60);
+    edtdoc = campotexto("edtdoc", cx, "documento", Caixa::Maiusculas, 20);
+    edtentrada = campovalor("edtentrada", 14);
+    edtsaida = campovalor("edtsaida", 14);
+    edtforma = campotexto("edtforma", cx, "forma", Caixa::Livre, 20);
+    for (Campo *c : {edtdescricao, edtdoc, edtforma})
+        c->setRecusados(aspas);
+    cbtipo = new QComboBox(this);
+    cbtipo->setObjectName(QStringLiteral("cbtipo"));
+    abrelistaaoentrar(cbtipo);
+    cbcc = new QComboBox(this);
+    cbcc->setObjectName(QStringLiteral("cbcc"));
+    edtobs = new tesorel::ui::Memo(this);
+    edtobs->setObjectName(QStringLiteral("edtobs"));
+    btsalvar = new QPushButton(QStringLiteral("&Salvar"), this);
+    btsalvar->setObjectName(QStringLiteral("btsalvar"));
+    btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
+    btvolta->setObjectName(QStringLiteral("btvolta"));
+    for (QPushButton *b : {btsalvar, btvolta}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    connect(btsalvar, &QPushButton::clicked, this, &Tfrmedtcaixa::btsalvarClick);
+    connect(btvolta, &QPushButton::clicked, this, &Tfrmedtcaixa::reject);
+
+    auto *g = new QGridLayout;
+    g->addWidget(rotulado(this, QStringLiteral("Data"), edtdata), 0, 0);
+    g->addWidget(rotulado(this, QStringLiteral("Hora"), edthora), 0, 1);
+    g->addWidget(rotulado(this, QStringLiteral("Descrição "), edtdescricao), 1, 0, 1, 4);
+    g->addWidget(rotulado(this, QStringLiteral("Documento"), edtdoc), 2, 0, 1, 2);
+    g->addWidget(rotulado(this, QStringLiteral("Entrada R$"), edtentrada), 3, 0);
+    g->addWidget(rotulado(this, QStringLiteral("Saída R$"), edtsaida), 3, 1);
+    g->addWidget(rotulado(this, QStringLiteral("F5 - Forma de pagamento"), edtforma), 3, 2, 1, 2);
+    g->addWidget(rotulado(this, QStringLiteral("F2 - Caixa conta "), cbtipo), 4, 0, 1, 2);
+    g->addWidget(rotulado(this, QStringLiteral("F6 - Centro de Custo"), cbcc), 4, 2, 1, 2);
+    g->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 5, 0, 1,
+                 4);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btsalvar);
+    botoes->addWidget(btvolta);
+    auto *v = new QVBoxLayout(this);
+    v->addWidget(cabecalho);
+    v->addLayout(g);
+    v->addLayout(botoes);
+    resize(640, 440);
+
+    cadeia->adiciona({edtdata, edthora, edtdescricao, edtdoc, edtentrada, edtsaida, edtforma,
+                      cbtipo, cbcc, edtobs});
+    cadeia->aoEnter(cbtipo, [this] { btsalvarClick(); });
+    setTabOrder(edtdata, edthora);
+    setTabOrder(edthora, edtdescricao);
+    setTabOrder(edtdescricao, edtdoc);
+    setTabOrder(edtdoc, edtentrada);
+    setTabOrder(edtentrada, edtsaida);
+    setTabOrder(edtsaida, edtforma);
+    setTabOrder(edtforma, cbtipo);
+    setTabOrder(cbtipo, cbcc);
+    setTabOrder(cbcc, edtobs);
+
+    // Leaving a box: a date or time that is no date or time becomes today's or the current one.
+    connect(edtdata, &Campo::saida, this, [this] {
+        if (!textoparadata(edtdata->text()))
+            edtdata->setText(datatexto(hoje()));
+    });
+    connect(edthora, &Campo::saida, this, [this] {
+        if (!textoparahora(edthora->text()))
+            edthora->setText(agora().time().toString(QStringLiteral("hh:mm:ss")));
+    });
+}
+
+void Tfrmedtcaixa::abre()
+{
+    Tdm &d = dm();
+    d.tblsistema->close();
+    d.tblsistema->open();
+    listacodigos(cbcc, QStringLiteral("cc"),
+                 d.tblsistema->value(QStringLiteral("cccaixa")).toLongLong());
+    edtdata->setText(datatexto(hoje()));
+    edthora->setText(agora().time().toString(QStringLiteral("hh:mm:ss")));
+    edtentrada->setText(formatavalor(0));
+    edtsaida->setText(formatavalor(0));
+    edtforma->setText(QStringLiteral("DINHEIRO"));
+    listacodigos(cbtipo, QStringLiteral("contas"),
+                 d.tblsistema->value(QStringLiteral("contacaixa")).toLongLong());
+    if (!novo) {
+        Tabela *c = d.tblcaixa;
+        m_nro = c->currentKey();
+        edtdata->setText(datatexto(c->value(QStringLiteral("data")).toDate()));
+        edtdescricao->setText(c->text(QStringLiteral("descricao")));
+        edthora->setText(
+            c->value(QStringLiteral("hora")).toTime().toString(QStringLiteral("hh:mm:ss")));
+        edtdoc->setText(c->text(QStringLiteral("documento")));
+        edtentrada->setText(formatavalor(c->value(QStringLiteral("entrada")).toDouble()));
+        edtsaida->setText(formatavalor(c->value(QStringLiteral("saida")).toDouble()));
+        edtforma->setText(c->text(QStringLiteral("forma")));
+        edtobs->setPlainText(recebetexto(pastadocumentos(), arquivonotacaixa(m_nro)));
+        selecionacodigo(cbtipo, c->value(QStringLiteral("caixa")).toLongLong());
+        if (!selecionacodigo(cbcc, c->value(QStringLiteral("cc")).toLongLong()) &&
+            cbcc->count() > 0)
+            cbcc->setCurrentIndex(0);
+    }
+    CadeiaFoco::vai(edtdata);
+}
+
+bool Tfrmedtcaixa::teclafuncao(int key, Qt::KeyboardModifiers)
+{
+    switch (key) {
+    case Qt::Key_F2:
+        CadeiaFoco::vai(cbtipo);
+        return true;
+    case Qt::Key_F5:
+        buscaforma();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Tfrmedtcaixa::buscaforma()
+{
+    Tfrmbuscaforma busca(this);
+    busca.exec();
+    Tabela *f = dm().tblformas;
+    if (f->isActive() && f->recNo() > 0) {
+        const QString forma = f->text(QStringLiteral("descricao"));
+        if (!forma.isEmpty())
+            edtforma->setText(forma.left(20));
+    }
+    CadeiaFoco::vai(edtforma);
+}
+
+void Tfrmedtcaixa::btsalvarClick()
+{
+    const QDate data = textoparadata(edtdata->text()).value_or(hoje());
+    edtdata->setText(datatexto(data));
+    if (foradoperiodo(data) && !pedesenha(1110, sessao().pedirsenha)) {
+        recusa(QStringLiteral("A data do lançamento está fora do período !"));
+        return;
+    }
+    const double entrada = valordotextoopcional(edtentrada->text()).value_or(0);
+    const double saida = valordotextoopcional(edtsaida->text()).value_or(0);
+    // With no account or no cost centre registered there is no code to write either.
+    if (edtforma->text().trimmed().isEmpty() || entrada + saida <= 0 ||
+        codigodoitem(cbtipo->currentText()) <= 0 || codigodoitem(cbcc->currentText()) <= 0) {
+        recusa(QStringLiteral("Falta dados para salvar o lançamento !"));
+        CadeiaFoco::vai(edtdata);
+        return;
+    }
+    Tlancamento l;
+    l.novo = novo;
+    l.nro = m_nro;
+    l.data = data;
+    l.hora = textoparahora(edthora->text()).value_or(agora().time());
+    l.descricao = edtdescricao->text();
+    l.documento = edtdoc->text();
+    l.entrada = entrada;
+    l.saida = saida;
+    l.forma = edtforma->text();
+    l.conta = codigodoitem(cbtipo->currentText());
+    l.cc = codigodoitem(cbcc->currentText());
+    l.operador = sessao().quem;
+    l.obs = edtobs->toPlainText();
+    QStringList avisos;
+    try {
+        nrosalvo = gravalancamento(l, &avisos);
+    } catch (const Terro &e) {
+        // Nothing was written: the window stays with what was typed.
+        recusa(e.mensagem());
+        return;
+    }
+    Tabela *c = dm().tblcaixa;
+    if (c->isActive()) {
+        c->refresh();
+        c->gotoKey(nrosalvo);
+    }
+    for (const QString &a : std::as_const(avisos))
+        recusa(a);
+    accept();
+}
