@@ -549,6 +549,7 @@ void Tdm::criaTabelas()
     // ----------------------------------------------------------------------------
     tblpdv = tabela(QStringLiteral("pdv"));
     tblpdv->addLookup(lk("nome", "codigo", "funcion", "codigo", "nome"));
+    regras::dinheiro(tblpdv, {"entrada", "saida", "saldo"});
     tblpdv1 = tabela(QStringLiteral("pdv1"));
     tblpdv1->setMaster(tblpdv, {QStringLiteral("numero")}, {QStringLiteral("numero")},
                        QStringLiteral("numero"));

@@ -7,11 +7,17 @@
 #include "common/ufuncoes.h"
 #include "data/udm.h"
 #include "parties/ubuscaserv.h"
+#include "parties/ucaptura.h"
+#include "parties/uedtfoto.h"
+#include "parties/ufigura.h"
 #include "parties/ufiltrocli.h"
+#include "parties/ufotos.h"
+#include "parties/uimagem.h"
 #include "platform/fiscal/documents.h"
 #include "platform/fiscal/state_registration.h"
 #include "platform/store/database.h"
 #include "platform/ui/campo.h"
+#include "platform/ui/file_dialogs.h"
 #include "platform/ui/grade.h"
 #include "platform/ui/header_layout.h"
 #include "suite/uservidorarquivos.h"
@@ -19,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -249,7 +256,7 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
         new QLabel(QStringLiteral("F2 - Observações e informações complementares"), this));
     nota->addWidget(edtobs, 1);
 
-    // Contacts (the images page comes with the photos of parties).
+    // Contacts, their edition, and the pictures.
     pgc = new QTabWidget(this);
     pgc->setObjectName(QStringLiteral("pgc"));
     tabcontatos = new QWidget(pgc);
@@ -299,6 +306,26 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
     le->setRowStretch(l + 1, 1);
     pgc->addTab(tabcontatos, QStringLiteral("Contatos"));
     pgc->addTab(tabedicao, QStringLiteral("Edição de Contato"));
+
+    // The pictures: the party's photographs, of documents, of goods left for repair.
+    tabimagens = new QWidget(pgc);
+    btnovaimagem = botao(tabimagens, QStringLiteral("INS - Nova imagem"), "btnovaimagem");
+    btverimagem = botao(tabimagens, QStringLiteral("ENTER - Ver imagem"), "btverimagem");
+    bteditaimagem = botao(tabimagens, QStringLiteral("F2 - Editar descrição"), "bteditaimagem");
+    btapagaimagem = botao(tabimagens, QStringLiteral("DEL - Apagar imagem"), "btapagaimagem");
+    btexportaimagem = botao(tabimagens, QStringLiteral("Exportar imagem"), "btexportaimagem");
+    dbgridimagens = new tesorel::ui::Grade(tabimagens);
+    dbgridimagens->setObjectName(QStringLiteral("dbgridimagens"));
+    auto *li = new QVBoxLayout(tabimagens);
+    li->setContentsMargins(4, 4, 4, 4);
+    auto *bi = new QHBoxLayout;
+    for (QPushButton *b :
+         {btnovaimagem, btverimagem, bteditaimagem, btapagaimagem, btexportaimagem})
+        bi->addWidget(b);
+    bi->addStretch();
+    li->addLayout(bi);
+    li->addWidget(dbgridimagens, 1);
+    pgc->addTab(tabimagens, QStringLiteral("Imagens"));
 
     auto *baixo = new QHBoxLayout;
     baixo->addLayout(nota, 1);
@@ -400,6 +427,36 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
         }
     });
 
+    connect(btnovaimagem, &QPushButton::clicked, this, &Tfrmcadcli::btnovaimagemClick);
+    connect(btverimagem, &QPushButton::clicked, this, &Tfrmcadcli::btverimagemClick);
+    connect(bteditaimagem, &QPushButton::clicked, this, &Tfrmcadcli::bteditaimagemClick);
+    connect(btapagaimagem, &QPushButton::clicked, this, &Tfrmcadcli::btapagaimagemClick);
+    connect(btexportaimagem, &QPushButton::clicked, this, &Tfrmcadcli::btexportaimagemClick);
+    connect(dbgridimagens, &tesorel::ui::Grade::ativada, this, &Tfrmcadcli::btverimagemClick);
+    connect(dbgridimagens, &tesorel::ui::Grade::tecla, this, [this](QKeyEvent *e, bool *tratada) {
+        *tratada = true;
+        switch (e->key()) {
+        case Qt::Key_Insert:
+            btnovaimagemClick();
+            break;
+        case Qt::Key_Delete:
+            btapagaimagemClick();
+            break;
+        case Qt::Key_F2:
+            bteditaimagemClick();
+            break;
+        case Qt::Key_Escape:
+            reject();
+            break;
+        default:
+            *tratada = false;
+        }
+    });
+    connect(pgc, &QTabWidget::currentChanged, this, [this](int i) {
+        if (pgc->widget(i) == tabimagens)
+            mostraImagens();
+    });
+
     // A new window: customer, supplier and the service fee ticked.
     cbcliente->setChecked(true);
     cbfornece->setChecked(true);
@@ -443,6 +500,10 @@ void Tfrmcadcli::abre()
                                 {QStringLiteral("descricao"), QStringLiteral("Descrição"), 150}});
     m_layout = new tesorel::ui::HeaderLayoutKeeper(dbgridcontatos->horizontalHeader(),
                                                    QStringLiteral("gridcontatoscadcli.cnf"), this);
+    dbgridimagens->setDataset(
+        dm().tblcliente2,
+        {{QStringLiteral("descricao"), QStringLiteral("Descrição da imagem"), 300},
+         {QStringLiteral("arquivo"), QStringLiteral("Nome do arquivo"), 200}});
     if (novo) {
         pgc->hide();
         edtcodigo->clear();
@@ -991,4 +1052,126 @@ void Tfrmcadcli::apagaContato()
     } catch (const Terro &e) {
         recusa(e.mensagem());
     }
+}
+
+// --- Pictures --------------------------------------------------------------------------------
+
+void Tfrmcadcli::mostraImagens()
+{
+    Tabela *t = dm().tblcliente2;
+    t->close();
+    t->open();
+    dbgridimagens->setFocus();
+}
+
+bool Tfrmcadcli::temimagem() const
+{
+    const Tabela *t = dm().tblcliente2;
+    return t->isActive() && t->recNo() > 0;
+}
+
+void Tfrmcadcli::btnovaimagemClick()
+{
+    bool ok = false;
+    const qint64 codigo = edtcodigo->text().toLongLong(&ok);
+    if (!ok)
+        return; // a party not saved yet has no pictures (the page shows after the first save)
+    // What an earlier capture left behind, never taken by a party, is not this capture.
+    const QString arquivo = arquivofoto();
+    QFile::remove(arquivo);
+    {
+        Tfrmcaptura captura(this);
+        captura.exec();
+    }
+    if (!QFile::exists(arquivo))
+        return;
+    try {
+        gravafoto(codigo, arquivo);
+    } catch (const Terro &e) {
+        QFile::remove(arquivo);
+        recusa(e.mensagem());
+        return;
+    }
+    Tfrmedtfoto edicao(this);
+    edicao.imagem_tipo = 0;
+    edicao.exec();
+    dm().tblcliente2->refresh();
+    dbgridimagens->setFocus();
+}
+
+void Tfrmcadcli::btverimagemClick()
+{
+    Tabela *t = dm().tblcliente2;
+    const QString arquivo =
+        temimagem() ? t->value(QStringLiteral("arquivo")).toString() : QString();
+    if (arquivo.isEmpty()) {
+        recusa(QStringLiteral("Não existe imagem para visualizar !"));
+        return;
+    }
+    QImage imagem;
+    try {
+        const QString copia = baixafoto(arquivo);
+        if (!copia.isEmpty()) {
+            imagem = leimagemarquivo(copia, "jpeg");
+            QFile::remove(copia);
+        }
+    } catch (const Terro &) {
+        // a picture the data folder does not give is simply not shown
+    }
+    if (imagem.isNull())
+        return;
+    Tfrmimagem janela(imagem, this);
+    janela.setWindowTitle(t->text(QStringLiteral("descricao")) + QLatin1Char(' ') + arquivo);
+    janela.exec();
+}
+
+void Tfrmcadcli::bteditaimagemClick()
+{
+    if (!temimagem()) {
+        recusa(QStringLiteral("Não existe imagem para editar !"));
+        return;
+    }
+    Tfrmedtfoto edicao(this);
+    edicao.imagem_tipo = 0;
+    edicao.exec();
+    dm().tblcliente2->refresh();
+}
+
+void Tfrmcadcli::btapagaimagemClick()
+{
+    if (!temimagem() || dm().tblcliente2->isNull(QStringLiteral("codigo"))) {
+        recusa(QStringLiteral("Não existe imagem para excluir !"));
+        return;
+    }
+    if (!confirma(QStringLiteral("A imagem selecionada será excluída ?!")))
+        return;
+    try {
+        if (!apagafoto())
+            recusa(
+                QStringLiteral("O arquivo da imagem não pôde ser apagado da pasta de imagens !"));
+    } catch (const Terro &e) {
+        recusa(e.mensagem());
+    }
+}
+
+void Tfrmcadcli::btexportaimagemClick()
+{
+    const QString arquivo =
+        temimagem() ? dm().tblcliente2->value(QStringLiteral("arquivo")).toString() : QString();
+    if (arquivo.isEmpty()) {
+        recusa(QStringLiteral("Não existe imagem para exportar !"));
+        return;
+    }
+    const QString destino = tesorel::ui::fileDialogs().escolhearquivosalvar(
+        arquivo, QStringLiteral("Arquivos JPG|*.jpg"), this);
+    if (destino.isEmpty())
+        return;
+    try {
+        if (exportafoto(arquivo, destino))
+            return;
+    } catch (const Terro &e) {
+        recusa(e.mensagem());
+        return;
+    }
+    recusa(QStringLiteral("A imagem não pode ser exportada !"));
 }

@@ -13,7 +13,8 @@ class HeaderLayoutKeeper;
 class Memo;
 } // namespace tesorel::ui
 
-// "Cadastro de Cliente / Fornecedor": creates or edits one party, its contacts and its note.
+// "Cadastro de Cliente / Fornecedor": creates or edits one party, its contacts, its pictures and
+// its note.
 class Tfrmcadcli : public Tformulario {
     Q_OBJECT
 public:
@@ -35,10 +36,19 @@ public:
         *btbuscaserv, *btbuscarepresentante, *btsalva, *btcancela;
 
     QTabWidget *pgc;
-    QWidget *tabcontatos, *tabedicao;
+    QWidget *tabcontatos, *tabedicao, *tabimagens;
     tesorel::ui::Grade *dbgridcontatos;
     QPushButton *btnovo, *btaltera, *btapaga, *Btsalvacontato, *btcancelacontato;
     Campo *edtnomecontato, *edtdescricaocontato, *edtfonecontato, *edtemailcontato;
+
+    // The party's pictures.
+    tesorel::ui::Grade *dbgridimagens;
+    QPushButton *btnovaimagem, *btverimagem, *bteditaimagem, *btapagaimagem, *btexportaimagem;
+    void btnovaimagemClick();
+    void btverimagemClick();
+    void bteditaimagemClick();
+    void btapagaimagemClick();
+    void btexportaimagemClick();
 
     void btbuscacliClick(); // the CPF/CNPJ search
     void btbuscacepClick();
@@ -67,6 +77,8 @@ private:
     void editaContato(bool novoContato);
     void salvaContato();
     void apagaContato();
+    void mostraImagens();
+    bool temimagem() const; // a current picture row
     void cabeNaTela();
 
     // Whose note the memo shows (empty: none), and whether the user wrote in it since.

@@ -158,8 +158,7 @@ void executaScript(Database &db, const TableLookup &tables, const QStringList &s
             tocadas << m.captured(1);
     }
     Transacao t(db);
-    for (const QString &s : traduzidos)
-        db.exec(s);
+    db.execVarios(traduzidos);
     // Told when the outermost transaction ends, whichever way it ends.
     for (const QString &nome : tocadas)
         db.notifyChanged(nome.toLower());

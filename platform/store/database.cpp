@@ -108,6 +108,7 @@ void Database::open(const ConnectionSettings &settings)
             // and fail there.
             sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
             registerSqliteFunctions(handle);
+            m_sqlite = handle;
         }
     } else {
         // Before anything else: with this off (a setting of the database or the role) a
@@ -131,6 +132,7 @@ void Database::close()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_sqlite = nullptr;
     m_depth = 0;
     const QStringList tocadas = m_tocadas.isEmpty() ? QStringList() : m_tocadas.first();
     m_tocadas.clear();
@@ -169,6 +171,34 @@ QSqlQuery Database::exec(const QString &statement, const QVariantList &binds)
     if (!ok)
         throw ErroBanco(mensagemDoErro(q.lastError()), statement);
     return q;
+}
+
+void Database::execVarios(const QStringList &statements)
+{
+    if (m_settings.engine != Engine::SQLite || m_sqlite == nullptr) {
+        // The server driver reports only the first result of a batch, so a later statement's
+        // failure would go unseen: one at a time there.
+        for (const QString &s : statements)
+            exec(s);
+        return;
+    }
+    constexpr int porLote = 200;
+    for (qsizetype i = 0; i < statements.size(); i += porLote) {
+        QString lote;
+        for (qsizetype j = i; j < std::min(statements.size(), i + porLote); ++j) {
+            lote += sqlText(statements.at(j));
+            lote += QStringLiteral(";\n");
+        }
+        char *erro = nullptr;
+        const int r = sqlite3_exec(static_cast<sqlite3 *>(m_sqlite), lote.toUtf8().constData(),
+                                   nullptr, nullptr, &erro);
+        if (r != SQLITE_OK) {
+            const QString mensagem =
+                erro != nullptr ? QString::fromUtf8(erro) : QString::fromUtf8(sqlite3_errstr(r));
+            sqlite3_free(erro);
+            throw ErroBanco(mensagem, lote);
+        }
+    }
 }
 
 QVariant Database::scalar(const QString &statement, const QVariantList &binds)

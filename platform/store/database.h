@@ -68,6 +68,9 @@ public:
 
     // Runs one statement with optional bound values; throws ErroBanco on failure.
     QSqlQuery exec(const QString &statement, const QVariantList &binds = {});
+    // Statements without a result, in order; on SQLite sent in batches (no statement object each),
+    // for the long scripts of money operations. Throws ErroBanco at the first that fails.
+    void execVarios(const QStringList &statements);
     // One value of the first row (invalid QVariant when there is no row).
     QVariant scalar(const QString &statement, const QVariantList &binds = {});
 
@@ -100,6 +103,7 @@ private:
     // Tables changed inside each open transaction level, outermost first.
     QList<QStringList> m_tocadas;
     QHash<QString, bool> m_existe;
+    void *m_sqlite = nullptr; // the SQLite connection's own handle, for batches
 };
 
 // Rolls back unless confirma() is reached: a money operation is written wholly or not at all.

@@ -395,6 +395,24 @@ TEST_P(TabelaTeste, QueriesAndScripts)
         db().scalar(QStringLiteral("SELECT limite FROM cliente WHERE codigo=1")).toDouble(), 0.0);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT nome FROM cliente WHERE codigo=9")).toString(),
               QStringLiteral("NOVO; COM PONTO"));
+
+    // Long scripts go to the engine in batches: a failure in a later batch undoes the earlier
+    // ones, and a script of many batches is written whole.
+    QStringList longo;
+    for (int i = 100; i < 550; ++i)
+        longo << QStringLiteral("insert into cliente (codigo,nome) values (%1,%2)")
+                     .arg(i)
+                     .arg(literal(QStringLiteral("LOTE '%1';").arg(i)));
+    QStringList falho = longo;
+    falho[320] = QStringLiteral("insert into cliente (codigo,nome) values (9,'DUPLICADO')");
+    EXPECT_THROW(executaScript(db(), &catalogo, falho), ErroBanco);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM cliente WHERE codigo>=100")).toInt(),
+              0);
+    executaScript(db(), &catalogo, longo);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM cliente WHERE codigo>=100")).toInt(),
+              450);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT nome FROM cliente WHERE codigo=549")).toString(),
+              QStringLiteral("LOTE '549';"));
 }
 
 // A list of thousands of rows, some names missing and many repeated, under a filter, in a grid:
@@ -405,9 +423,10 @@ TEST_P(TabelaTeste, LongListsReadOnlyWhatTheyShowAndAgreeWithTheFullOrder)
     {
         Transacao tr(db());
         for (int i = 1; i <= n; ++i) {
-            const QVariant nome = i % 7 == 0 ? QVariant()
-                                             : QVariant(QStringLiteral("N%1").arg(
-                                                   (i * 37) % 900, 3, 10, QLatin1Char('0')));
+            const QVariant nome =
+                i % 7 == 0
+                    ? QVariant()
+                    : QVariant(QStringLiteral("N%1").arg((i * 37) % 900, 3, 10, QLatin1Char('0')));
             db().exec(QStringLiteral("INSERT INTO cliente (codigo, nome, conta) VALUES (?, ?, ?)"),
                       {i, nome, (i % 3) + 1});
         }
@@ -500,8 +519,7 @@ TEST_P(TabelaTeste, LongListsReadOnlyWhatTheyShowAndAgreeWithTheFullOrder)
     t->setRecNo(1001);
     EXPECT_EQ(t->currentKey(), ordem.at(1000));
     for (int i = 0; i < total; ++i)
-        ASSERT_EQ(modelo.data(modelo.index(i, 0), ModeloGrade::ValorRole).toLongLong(),
-                  ordem.at(i))
+        ASSERT_EQ(modelo.data(modelo.index(i, 0), ModeloGrade::ValorRole).toLongLong(), ordem.at(i))
             << i;
 
     // A deletion in the middle: the next row takes its place.

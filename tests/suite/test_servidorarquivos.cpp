@@ -267,6 +267,11 @@ TEST_F(Local, FilesAreCopiedToTheFolderAndBackToTemp)
     grava(pastatemp() + QStringLiteral("/cli_6.png"), "antiga");
     EXPECT_FALSE(baixaarquivo(imagens, QStringLiteral("cli_6.png")));
     EXPECT_FALSE(QFile::exists(pastatemp() + QStringLiteral("/cli_6.png")));
+
+    // Removed; a file already gone is no failure.
+    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_4.png")));
+    EXPECT_FALSE(QFile::exists(dados() + QStringLiteral("/imagens/cli_4.png")));
+    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_4.png")));
 }
 
 // --- The offer listener --------------------------------------------------------------------------
@@ -409,6 +414,10 @@ TEST_F(Remoto, APictureGoesUpThroughTheOfferAndComesDownTheSame)
     // No such picture: an empty answer, false, and nothing left in temp.
     EXPECT_FALSE(baixaarquivo(imagens, QStringLiteral("cli_8.png")));
     EXPECT_FALSE(QFile::exists(pastatemp() + QStringLiteral("/cli_8.png")));
+
+    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_7.png")));
+    EXPECT_FALSE(QFile::exists(raiz() + QStringLiteral("/imagens/cli_7.png")));
+    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_7.png")));
 }
 
 TEST_F(Remoto, WhenTheOfferPortCannotBeOpenedNoUploadIsSent)
@@ -479,6 +488,7 @@ TEST_F(Remoto, NothingOutsideTheRootIsServedOrWritten)
         EXPECT_FALSE(enviaarquivo(c.pasta, c.arquivo, origem));
         EXPECT_THROW(baixaarquivo(c.pasta, c.arquivo), Terro);
         EXPECT_FALSE(QFile::exists(pastatemp() + QStringLiteral("/segredo.txt")));
+        EXPECT_FALSE(apagaarquivo(c.pasta, c.arquivo));
     }
     // The folders themselves: neither seen nor written into.
     for (const Caso &c : {casos[0], casos[1], casos[2], casos[3]}) {
@@ -529,12 +539,14 @@ TEST_F(Remoto, OnlyTheSuitesFoldersAreServedAndNeverADatabase)
         EXPECT_FALSE(gravatexto(QStringLiteral("sobrescrito"), c.pasta, c.arquivo));
         EXPECT_FALSE(enviaarquivo(c.pasta, c.arquivo, origem));
         EXPECT_THROW(baixaarquivo(c.pasta, c.arquivo), Terro);
+        EXPECT_FALSE(apagaarquivo(c.pasta, c.arquivo));
     }
     EXPECT_EQ(conteudo(raiz() + QStringLiteral("/dados.sqlite")), banco);
     EXPECT_EQ(conteudo(raiz() + QStringLiteral("/leiame.txt")), "raiz");
     EXPECT_EQ(conteudo(raiz() + QStringLiteral("/temp/obscr_1.txt")), "temp");
     EXPECT_EQ(conteudo(raiz() + QStringLiteral("/documentos/copia.txt")), banco);
     EXPECT_EQ(conteudo(raiz() + QStringLiteral("/documentos/dados.db")), "antigo");
+    EXPECT_TRUE(QFileInfo(raiz() + QStringLiteral("/documentos/atalho.txt")).isSymLink());
     EXPECT_FALSE(QFile::exists(raiz() + QStringLiteral("/documentos/novo.sqlite")));
     EXPECT_TRUE(QDir(pastatemp()).entryList(QDir::Files).isEmpty());
 

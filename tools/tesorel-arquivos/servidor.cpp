@@ -5,6 +5,7 @@
 #include "suite/uenvelope.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTcpSocket>
@@ -242,7 +243,7 @@ void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
     }
     const bool conhecido = tipo == QLatin1String("PATH") || tipo == QLatin1String("RECTXT") ||
                            tipo == QLatin1String("ENVIO") || tipo == QLatin1String("UPLOAD") ||
-                           tipo == QLatin1String("DOWNLOAD");
+                           tipo == QLatin1String("DOWNLOAD") || tipo == QLatin1String("APAGA");
     if (!conhecido) {
         recusa(QStringLiteral("tipo desconhecido"), respostaxml(QStringLiteral("FALHA"), {}, 400));
         return;
@@ -293,6 +294,16 @@ void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
         const QByteArray bytes = f.readAll();
         registra(descricao + QStringLiteral(": %1 bytes").arg(bytes.size()));
         responde(socket, Response{200, "application/octet-stream", bytes});
+    } else if (tipo == QLatin1String("APAGA")) {
+        // The name itself goes, never what a link of that name leads to (another picture).
+        const QString nomeado = pasta.caminho + QLatin1Char('/') + nome;
+        const QFileInfo info(nomeado);
+        if ((info.exists() || info.isSymLink()) && !QFile::remove(nomeado)) {
+            recusa(QStringLiteral("não foi possível apagar"), falha());
+            return;
+        }
+        registra(descricao + QStringLiteral(": OK"));
+        responde(socket, ok());
     } else { // UPLOAD
         const QString oferta = valortag(QStringLiteral("origem"), texto);
         if (oferta.isEmpty()) {
