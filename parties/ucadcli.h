@@ -40,7 +40,9 @@ public:
     QPushButton *btnovo, *btaltera, *btapaga, *Btsalvacontato, *btcancelacontato;
     Campo *edtnomecontato, *edtdescricaocontato, *edtfonecontato, *edtemailcontato;
 
-    void btbuscacliClick(); // the CPF/CNPJ search
+    void btbuscacliClick();     // the CPF/CNPJ search
+    void btbuscacnpjClick();    // the state tax authority's register
+    void btbuscacnpjrfbClick(); // the federal revenue's
     void btbuscacepClick();
     void btbuscacidadeClick();
     void btbuscaservClick();

@@ -220,7 +220,8 @@ Answer Client::once(const QByteArray &method, const QUrl &url, const QByteArray 
     std::unique_ptr<QTcpSocket> socket;
     if (isHttps(url)) {
         auto tls = std::make_unique<QSslSocket>();
-        tls->setSslConfiguration(m_settings.tls);
+        tls->setSslConfiguration(m_settings.tls ? *m_settings.tls
+                                                : QSslConfiguration::defaultConfiguration());
         tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
         tls->connectToHostEncrypted(url.host(), quint16(url.port(443)));
         socket = std::move(tls);

@@ -15,6 +15,7 @@
 #include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace tesorel::http {
 
@@ -29,8 +30,9 @@ struct ClientSettings {
     int maxRedirects = 15;
     qint64 maxBodyBytes = 0; // 0: any size
     // For https:// addresses: the authorities trusted and, when the server asks for one, the
-    // client's certificate and key. The server's certificate and name are always checked.
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    // client's certificate and key (the system's authorities alone when not set). The server's
+    // certificate and name are always checked.
+    std::optional<QSslConfiguration> tls;
 };
 
 enum class Failure {
