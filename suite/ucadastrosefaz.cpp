@@ -207,6 +207,12 @@ Tretconscad consultacadastro(const Tcomponentenfe &c, const QString &uf, const Q
         if (a.failure == tesorel::http::Failure::Tls)
             throw Terro(QStringLiteral("Falha no canal seguro com a SEFAZ (certificado): %1")
                             .arg(a.errorString));
+        // Under TLS 1.3 a server that refuses our certificate says so only once the handshake
+        // seemed done, by closing the connection before any answer.
+        if (a.failure == tesorel::http::Failure::BadAnswer && a.status == 0)
+            throw Terro(QStringLiteral("A SEFAZ encerrou a conexão sem responder: verifique se o "
+                                       "certificado digital é aceito por ela (%1)")
+                            .arg(a.errorString));
         throw Terro(QStringLiteral("Falha na comunicação com a SEFAZ: %1").arg(a.errorString));
     }
     return leretconscad(a.body);

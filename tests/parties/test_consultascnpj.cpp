@@ -24,6 +24,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using tesorel::http::Request;
@@ -222,6 +223,8 @@ TEST_F(Consultas, SefazWindowSaysWhenTheServiceRefusesOurCertificate)
     });
     f.btbuscacnpj->click();
     EXPECT_TRUE(lista.contains(QStringLiteral("SEFAZ"))) << lista.toStdString();
+    for (int i = 0; i < 100 && sefazfake->recusados() == 0; ++i)
+        QThread::msleep(20);
     EXPECT_EQ(sefazfake->recusados(), 1);
     EXPECT_TRUE(sefazfake->pedidos().isEmpty());
     EXPECT_EQ(f.edtnome->text(), QString());

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using tesorel::http::Request;
@@ -65,8 +66,8 @@ QByteArray respostaCadastro(const QByteArray &cnpj)
 
 QByteArray entre(const QByteArray &texto, const QByteArray &tag)
 {
-    const qsizetype i = texto.indexOf("<" + tag + ">");
-    const qsizetype f = texto.indexOf("</" + tag + ">");
+    const qsizetype i = texto.indexOf(QByteArray("<" + tag + ">"));
+    const qsizetype f = texto.indexOf(QByteArray("</" + tag + ">"));
     return i < 0 || f < 0 ? QByteArray() : texto.mid(i + tag.size() + 2, f - i - tag.size() - 2);
 }
 
@@ -80,6 +81,21 @@ Response atendeCadastro(const Request &r)
     return Response(200, "application/soap+xml; charset=utf-8",
                     respostaCadastro(entre(r.body, "CNPJ")));
 }
+
+// Qt's TLS layer warns when a PKCS#12 file does not open; that is the case under test here.
+class SilenciaPkcs12 {
+public:
+    SilenciaPkcs12() { s_anterior = qInstallMessageHandler(&SilenciaPkcs12::trata); }
+    ~SilenciaPkcs12() { qInstallMessageHandler(s_anterior); }
+
+private:
+    static void trata(QtMsgType tipo, const QMessageLogContext &contexto, const QString &msg)
+    {
+        if (!msg.contains(QLatin1String("PKCS#12")))
+            s_anterior(tipo, contexto, msg);
+    }
+    static inline QtMessageHandler s_anterior = nullptr;
+};
 
 } // namespace
 
@@ -273,7 +289,7 @@ TEST(Danfe, PrintsTheBlocksAndABarCodeThatReadsBackAsTheKey)
 
 namespace {
 
-class Nfe : public ::testing::TestWithParam<Engine> {
+class Nfe : public ::testing::TestWithParam<tesorel::store::Engine> {
 protected:
     static void SetUpTestSuite()
     {
@@ -422,14 +438,18 @@ TEST_P(Nfe, AClientTheServiceDoesNotTrustIsRefused)
         consultacadastro(c, QStringLiteral("SP"), QStringLiteral("11222333000181"));
         ADD_FAILURE() << "the stand-in served a client it does not trust";
     } catch (const Terro &e) {
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("SEFAZ"))) << e.what();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("certificado"))) << e.what();
     }
     EXPECT_TRUE(f.pedidos().isEmpty());
+    // The stand-in counts the refusal on its own thread, maybe just after the client gave up.
+    for (int i = 0; i < 100 && f.recusados() == 0; ++i)
+        QThread::msleep(20);
     EXPECT_EQ(f.recusados(), 1);
 
     // A wrong password opens nothing; the password never shows in the message.
     usaServico(f, cert().clientep12);
     teste::Variavel errada("TESOREL_NFE_SENHA", "senha-errada-123");
+    SilenciaPkcs12 silencio;
     try {
         configuracaotls(c);
         ADD_FAILURE() << "opened with a wrong password";
@@ -462,22 +482,34 @@ TEST_P(Nfe, PurchaseFileFoundLoadedOrSaidMissing)
     grava(pasta + QStringLiteral("/torto.xml"), "<nfeProc><NFe>");
     grava(amb->dados() + QStringLiteral("/xml/segredo.xml"), teste::amostranfe().toUtf8());
 
-    const Tnfecompra ok = nfedacompra(1);
-    ASSERT_EQ(ok.situacao, Tsituacaocompra::carregou) << ok.erro.toStdString();
-    EXPECT_EQ(ok.nfe.dest.xNome, QStringLiteral("LOJA SÃO JOÃO LTDA")); // UTF-8 file, read right
-    EXPECT_TRUE(QFile::exists(arquivoconfnf()));                        // the settings ran first
-
+    // The purchase and its file's name come from the store; the file, in remote mode, through the
+    // suite's file server (tested with it elsewhere).
     const struct {
         QVariant compra;
         Tsituacaocompra situacao;
+        bool arquivo; // the case reads a file
     } casos[] = {
-        {QVariant(), Tsituacaocompra::semcompra}, {0, Tsituacaocompra::semcompra},
-        {2, Tsituacaocompra::semarquivo},         {9, Tsituacaocompra::semarquivo},
-        {3, Tsituacaocompra::naocarregou},        {4, Tsituacaocompra::naocarregou},
-        {5, Tsituacaocompra::naocarregou},
+        {QVariant(), Tsituacaocompra::semcompra, false},
+        {0, Tsituacaocompra::semcompra, false},
+        {2, Tsituacaocompra::semarquivo, false},
+        {9, Tsituacaocompra::semarquivo, false},
+        {1, Tsituacaocompra::carregou, true},
+        {3, Tsituacaocompra::naocarregou, true},
+        {4, Tsituacaocompra::naocarregou, true},
+        {5, Tsituacaocompra::naocarregou, true},
     };
-    for (const auto &c : casos)
-        EXPECT_EQ(nfedacompra(c.compra).situacao, c.situacao) << c.compra.toString().toStdString();
+    for (const auto &c : casos) {
+        if (c.arquivo && !dm().local())
+            continue;
+        const Tnfecompra r = nfedacompra(c.compra);
+        EXPECT_EQ(r.situacao, c.situacao)
+            << c.compra.toString().toStdString() << " " << r.erro.toStdString();
+        if (r.situacao == Tsituacaocompra::carregou) {
+            // A UTF-8 file read right; the settings ran first.
+            EXPECT_EQ(r.nfe.dest.xNome, QStringLiteral("LOJA SÃO JOÃO LTDA"));
+            EXPECT_TRUE(QFile::exists(arquivoconfnf()));
+        }
+    }
     EXPECT_EQ(mensagemcompra(Tsituacaocompra::semcompra),
               QStringLiteral("O título selecionado não é vinculado a uma compra !"));
 }
