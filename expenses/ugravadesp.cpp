@@ -3,9 +3,9 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "data/ucomandos.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
-#include "data/ucomandos.h"
 #include "platform/store/consulta.h"
 #include "platform/store/database.h"
 #include "suite/uservidorarquivos.h"
@@ -160,12 +160,12 @@ int migranotasdesp(const QString &condicao, QStringList *avisos)
     return movidas;
 }
 
-QString itemcodigo(qint64 codigo, const QString &descricao)
+QString despesas::itemcodigo(qint64 codigo, const QString &descricao)
 {
     return zeros(codigo % 1000, 3) + QLatin1Char(' ') + descricao;
 }
 
-qint64 codigodoitem(const QString &item)
+qint64 despesas::codigodoitem(const QString &item)
 {
     bool ok = false;
     const qint64 codigo = item.left(3).toLongLong(&ok);
