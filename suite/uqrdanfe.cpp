@@ -144,7 +144,7 @@ void cabecalho(Band &b, const Tnfe &n, double largura)
     b.label(QRectF(xk + 0.6, y + 16.3, wk - 1.2, 2.4), QStringLiteral("CHAVE DE ACESSO"),
             estilo(4.8));
     b.label(QRectF(xk + 0.6, y + 19, wk - 1.2, 5.5), chaveagrupada(n.chave),
-            estilo(8, Qt::AlignCenter).bold());
+            estilo(6.5, Qt::AlignCenter).bold());
     b.label(QRectF(xk + 1, y + 25.5, wk - 2, 10),
             QStringLiteral("Consulta de autenticidade no portal nacional da NF-e "
                            "www.nfe.fazenda.gov.br/portal ou no site da Sefaz Autorizadora"),
@@ -221,22 +221,21 @@ double primeirapagina(Band &b, const Tnfe &n, double largura)
     b.label(QRectF(0, y, largura, 3), QStringLiteral("DESTINATÁRIO/REMETENTE"), titulo());
     y += 3;
     const double wd = 30;
-    campo(b, 0, y, largura - 2 * wd - 45, 7, QStringLiteral("NOME/RAZÃO SOCIAL"), n.dest.xNome);
-    campo(b, largura - 2 * wd - 45, y, 45, 7, QStringLiteral("CNPJ/CPF"),
-          documento(n.dest.CNPJ, n.dest.CPF));
-    campo(b, largura - 2 * wd, y, wd, 7, QStringLiteral("DATA DA EMISSÃO"), data(n.dhEmi));
+    const double xd = largura - wd;
+    campo(b, 0, y, xd - 45, 7, QStringLiteral("NOME/RAZÃO SOCIAL"), n.dest.xNome);
+    campo(b, xd - 45, y, 45, 7, QStringLiteral("CNPJ/CPF"), documento(n.dest.CNPJ, n.dest.CPF));
+    campo(b, xd, y, wd, 7, QStringLiteral("DATA DA EMISSÃO"), data(n.dhEmi));
     y += 7;
-    campo(b, 0, y, largura - 2 * wd - 70, 7, QStringLiteral("ENDEREÇO"), endereco(n.dest.ender));
-    campo(b, largura - 2 * wd - 70, y, 45, 7, QStringLiteral("BAIRRO/DISTRITO"),
-          n.dest.ender.xBairro);
-    campo(b, largura - 2 * wd - 25, y, 25, 7, QStringLiteral("CEP"), cep(n.dest.ender.CEP));
-    campo(b, largura - 2 * wd, y, wd, 7, QStringLiteral("DATA DA SAÍDA/ENTRADA"), data(n.dhSaiEnt));
+    campo(b, 0, y, xd - 70, 7, QStringLiteral("ENDEREÇO"), endereco(n.dest.ender));
+    campo(b, xd - 70, y, 45, 7, QStringLiteral("BAIRRO/DISTRITO"), n.dest.ender.xBairro);
+    campo(b, xd - 25, y, 25, 7, QStringLiteral("CEP"), cep(n.dest.ender.CEP));
+    campo(b, xd, y, wd, 7, QStringLiteral("DATA DA SAÍDA/ENTRADA"), data(n.dhSaiEnt));
     y += 7;
-    campo(b, 0, y, largura - 2 * wd - 70, 7, QStringLiteral("MUNICÍPIO"), n.dest.ender.xMun);
-    campo(b, largura - 2 * wd - 70, y, 35, 7, QStringLiteral("FONE/FAX"), n.dest.ender.fone);
-    campo(b, largura - 2 * wd - 35, y, 10, 7, QStringLiteral("UF"), n.dest.ender.UF);
-    campo(b, largura - 2 * wd - 25, y, 25 + wd, 7, QStringLiteral("INSCRIÇÃO ESTADUAL"), n.dest.IE);
-    campo(b, largura - wd, y, wd, 7, QStringLiteral("HORA DA SAÍDA/ENTRADA"), hora(n.dhSaiEnt));
+    campo(b, 0, y, xd - 105, 7, QStringLiteral("MUNICÍPIO"), n.dest.ender.xMun);
+    campo(b, xd - 105, y, 35, 7, QStringLiteral("FONE/FAX"), n.dest.ender.fone);
+    campo(b, xd - 70, y, 10, 7, QStringLiteral("UF"), n.dest.ender.UF);
+    campo(b, xd - 60, y, 60, 7, QStringLiteral("INSCRIÇÃO ESTADUAL"), n.dest.IE);
+    campo(b, xd, y, wd, 7, QStringLiteral("HORA DA SAÍDA/ENTRADA"), hora(n.dhSaiEnt));
     y += 8;
 
     // Bills.
