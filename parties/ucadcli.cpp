@@ -1,7 +1,9 @@
 #include "parties/ucadcli.h"
 
 #include "app/ualerta.h"
+#include "app/ubuscacnpjsefaz.h"
 #include "app/ubuscas.h"
+#include "app/uconsultacnpjcaptcha.h"
 #include "app/usenha.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
@@ -117,9 +119,6 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
     btbuscacli = botao(this, QStringLiteral("..."), "btbuscacli", "Procurar cadastro");
     btbuscacnpj = botao(this, QStringLiteral("Consultar CNPJ SEFAZ"), "btbuscacnpj");
     btbuscacnpjrfb = botao(this, QStringLiteral("Consultar CNPJ RFB"), "btbuscacnpjrfb");
-    // The tax-authority queries are not part of this program yet: their buttons stay out of sight.
-    btbuscacnpj->hide();
-    btbuscacnpjrfb->hide();
     edtcodigo = campoleitura("edtcodigo");
     edtidcli = campoleitura("edtidcli");
     edtnome = campotexto("edtnome", cli, "nome");
@@ -397,6 +396,8 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
     cadeiaContato->aoEnter(edtemailcontato, [this] { salvaContato(); });
 
     connect(btbuscacli, &QPushButton::clicked, this, &Tfrmcadcli::btbuscacliClick);
+    connect(btbuscacnpj, &QPushButton::clicked, this, &Tfrmcadcli::btbuscacnpjClick);
+    connect(btbuscacnpjrfb, &QPushButton::clicked, this, &Tfrmcadcli::btbuscacnpjrfbClick);
     connect(btbuscacep, &QPushButton::clicked, this, &Tfrmcadcli::btbuscacepClick);
     connect(btbuscacidade, &QPushButton::clicked, this, &Tfrmcadcli::btbuscacidadeClick);
     connect(btbuscaserv, &QPushButton::clicked, this, &Tfrmcadcli::btbuscaservClick);
@@ -773,6 +774,43 @@ void Tfrmcadcli::btbuscacliClick()
     edtbuscacnpj->setText(formatadocumento(chave));
     edtcnpj->setText(edtbuscacnpj->text());
     CadeiaFoco::vai(edtnome);
+}
+
+void Tfrmcadcli::btbuscacnpjClick()
+{
+    const TCadastro_cliente c = consultacnpjsefaz(edtcnpj->text(), edtuf->text());
+    if (!c.consultou)
+        return;
+    edtnome->setText(c.nome);
+    edtfantasia->setText(c.fantasia);
+    edtcep->setText(c.cep);
+    edtendereco->setText(c.endereco);
+    edtnumero->setText(apenasdigitos(c.numero));
+    edtcomplemento->setText(c.complemento);
+    edtbairro->setText(c.bairro);
+    edtcidade->setText(c.cidade);
+    edtuf->setText(c.uf);
+    edtcnpj->setText(c.cnpj);
+    edtie->setText(c.ie);
+}
+
+void Tfrmcadcli::btbuscacnpjrfbClick()
+{
+    const TCadastro_cliente c = consultacnpjrfb(edtcnpj->text());
+    if (!c.consultou)
+        return;
+    edtnome->setText(c.nome);
+    edtfantasia->setText(c.fantasia);
+    edtcep->setText(c.cep);
+    edtendereco->setText(c.endereco);
+    edtnumero->setText(apenasdigitos(c.numero));
+    edtcomplemento->setText(c.complemento);
+    edtbairro->setText(c.bairro);
+    edtcidade->setText(c.cidade);
+    edtuf->setText(c.uf);
+    edtcnpj->setText(c.cnpj);
+    edtfone->setText(c.fone);
+    edtemail->setText(c.email);
 }
 
 void Tfrmcadcli::btbuscacepClick()

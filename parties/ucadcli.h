@@ -50,7 +50,9 @@ public:
     void btapagaimagemClick();
     void btexportaimagemClick();
 
-    void btbuscacliClick(); // the CPF/CNPJ search
+    void btbuscacliClick();     // the CPF/CNPJ search
+    void btbuscacnpjClick();    // the state tax authority's register
+    void btbuscacnpjrfbClick(); // the federal revenue's
     void btbuscacepClick();
     void btbuscacidadeClick();
     void btbuscaservClick();

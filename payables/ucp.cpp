@@ -2,6 +2,7 @@
 
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
+#include "app/udanfe.h"
 #include "app/uformulario.h"
 #include "app/usenha.h"
 #include "common/relogio.h"
@@ -325,6 +326,8 @@ Tfrmcp::Tfrmcp(QWidget *parent)
                        [this] { resumocc(); });
     btresumocp = botao(lista, QStringLiteral("R - Resumo p/Credores"), "btresumocp", Qt::Key_R,
                        [this] { resumocp(); });
+    btvermovimento = botao(lista, QStringLiteral("Ver movimento"), "btvermovimento", 0,
+                           [this] { vermovimento(); });
     btvolta = botao(lista, QStringLiteral("ESC - Voltar"), "btvolta", 0, [this] { reject(); });
     // Unlabelled, as it always was: a one-time move of old notes, not a daily task.
     btmigraobs = botao(lista, QString(), "btmigraobs", 0, [this] { migranotas(); });
@@ -332,12 +335,13 @@ Tfrmcp::Tfrmcp(QWidget *parent)
     btmigraobs->setToolTip(QStringLiteral("Observações para arquivos"));
     auto *botoes = new QGridLayout;
     const QList<QPushButton *> linha1{btnovo, btaltera, btapaga, btlistagem, btbaixa};
-    const QList<QPushButton *> linha2{btbaixados, btresumocc, btresumocp, botaocsv(lista)};
+    const QList<QPushButton *> linha2{btbaixados, btresumocc, btresumocp, botaocsv(lista),
+                                      btvermovimento};
     for (int c = 0; c < linha1.size(); ++c)
         botoes->addWidget(linha1.at(c), 0, c);
     for (int c = 0; c < linha2.size(); ++c)
         botoes->addWidget(linha2.at(c), 1, c);
-    botoes->addWidget(btvolta, 1, 4);
+    botoes->addWidget(btvolta, 0, 5);
     botoes->addWidget(btmigraobs, 1, 5);
     botoes->setColumnStretch(6, 1);
     corpo->addLayout(botoes);
@@ -587,6 +591,14 @@ void Tfrmcp::baixa()
 void Tfrmcp::listagem()
 {
     imprimelista(Tqrcp(dm().tblcp, inicio(), fim(), m_somas));
+}
+
+void Tfrmcp::vermovimento()
+{
+    Tabela *t = dm().tblcp;
+    const QVariant compra =
+        t->isActive() && t->recNo() > 0 ? t->value(QStringLiteral("compra")) : QVariant();
+    executa(lista, [&] { ::vermovimento(compra); });
 }
 
 void Tfrmcp::baixados()

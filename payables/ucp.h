@@ -23,7 +23,7 @@ public:
     QButtonGroup *ordenacao; // F7 due date, F8 document, F9 date, N number
     QPushButton *btaplica;
     QPushButton *btnovo, *btaltera, *btapaga, *btlistagem, *btbaixa, *btbaixados, *btresumocc,
-        *btresumocp, *btvolta, *btmigraobs;
+        *btresumocp, *btvolta, *btmigraobs, *btvermovimento;
     QLineEdit *edtnominal, *edtjuros, *edttotal;
     tesorel::ui::CadeiaFoco *filtro;
 
@@ -41,6 +41,7 @@ public:
     void baixa();
     void listagem();
     void baixados();
+    void vermovimento(); // the DANFE of the title's purchase
     void resumocc();
     void resumocp();
     void migranotas();

@@ -1,7 +1,9 @@
 #include "platform/http/client.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <functional>
+#include <memory>
 
 namespace tesorel::http {
 
@@ -118,12 +120,22 @@ Answer failed(Answer a, Failure f, const QString &message)
     return a;
 }
 
+bool isHttps(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("https");
+}
+
+int defaultPort(const QUrl &url)
+{
+    return isHttps(url) ? 443 : 80;
+}
+
 QByteArray hostHeader(const QUrl &url)
 {
     QByteArray h = url.host(QUrl::FullyEncoded).toLatin1();
     if (h.contains(':'))
         h = '[' + h + ']';
-    if (url.port(80) != 80)
+    if (url.port(defaultPort(url)) != defaultPort(url))
         h += ':' + QByteArray::number(url.port());
     return h;
 }
@@ -177,7 +189,8 @@ Answer Client::post(const QUrl &url, const QByteArray &body)
 Answer Client::exchange(QByteArray method, QUrl url, QByteArray body, QIODevice *sink)
 {
     for (int redirects = 0;; ++redirects) {
-        if (!url.isValid() || url.scheme() != QLatin1String("http") || url.host().isEmpty()) {
+        if (!url.isValid() || (url.scheme() != QLatin1String("http") && !isHttps(url)) ||
+            url.host().isEmpty()) {
             Answer a;
             a.url = url;
             return failed(a, Failure::InvalidUrl,
@@ -204,8 +217,19 @@ Answer Client::once(const QByteArray &method, const QUrl &url, const QByteArray 
 {
     Answer a;
     a.url = url;
-    QTcpSocket s;
-    s.connectToHost(url.host(), quint16(url.port(80)));
+    std::unique_ptr<QTcpSocket> socket;
+    if (isHttps(url)) {
+        auto tls = std::make_unique<QSslSocket>();
+        tls->setSslConfiguration(m_settings.tls ? *m_settings.tls
+                                                : QSslConfiguration::defaultConfiguration());
+        tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
+        tls->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+        socket = std::move(tls);
+    } else {
+        socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(url.host(), quint16(url.port(80)));
+    }
+    QTcpSocket &s = *socket;
     if (!s.waitForConnected(m_settings.connectTimeoutMs)) {
         const auto error = s.error();
         const bool pending = s.state() == QAbstractSocket::ConnectingState ||
@@ -217,6 +241,19 @@ Answer Client::once(const QByteArray &method, const QUrl &url, const QByteArray 
         if (pending || error == QAbstractSocket::SocketTimeoutError)
             return failed(a, Failure::Timeout, QStringLiteral("connection timed out"));
         return failed(a, Failure::NoConnection, message);
+    }
+    if (auto *tls = qobject_cast<QSslSocket *>(&s)) {
+        if (!tls->waitForEncrypted(m_settings.connectTimeoutMs)) {
+            QString message = tls->errorString();
+            for (const QSslError &e : tls->sslHandshakeErrors())
+                message += QStringLiteral("; ") + e.errorString();
+            const bool pending = tls->state() == QAbstractSocket::ConnectedState &&
+                                 tls->error() == QAbstractSocket::SocketTimeoutError;
+            tls->abort();
+            if (pending)
+                return failed(a, Failure::Timeout, QStringLiteral("secure channel timed out"));
+            return failed(a, Failure::Tls, message);
+        }
     }
 
     QByteArray head = method + ' ' + requestTarget(url) + " HTTP/1.1\r\n";

@@ -12,8 +12,10 @@
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QSslConfiguration>
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace tesorel::http {
 
@@ -27,11 +29,15 @@ struct ClientSettings {
     QByteArray postContentType = "application/x-www-form-urlencoded";
     int maxRedirects = 15;
     qint64 maxBodyBytes = 0; // 0: any size
+    // For https:// addresses: the authorities trusted and, when the server asks for one, the
+    // client's certificate and key (the system's authorities alone when not set). The server's
+    // certificate and name are always checked.
+    std::optional<QSslConfiguration> tls;
 };
 
 enum class Failure {
     None,
-    InvalidUrl,       // not an http:// address with a host
+    InvalidUrl,       // not an http:// or https:// address with a host
     HostNotFound,     // the name does not resolve
     NoConnection,     // refused, unreachable
     Timeout,          // connecting, or silence while sending or reading
@@ -40,6 +46,7 @@ enum class Failure {
     TooLarge,         // the body passed maxBodyBytes
     WriteFailed,      // the body could not be written where the caller asked
     TooManyRedirects, // or a redirect without a usable address
+    Tls,              // the secure channel failed: an untrusted server, our certificate refused
 };
 
 struct Answer {
