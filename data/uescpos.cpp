@@ -91,6 +91,14 @@ QByteArray desativaexpandido(const QString &m)
     return comando(m, "desativa_expandido");
 }
 
+QByteArray comandoqrcode(const QString &modelo, const QByteArray &dados)
+{
+    if (!localizaescpos(modelo) ||
+        dm().tbliescpos->text(QStringLiteral("qrcode")).trimmed().isEmpty())
+        return {};
+    return tesorel::rawprint::qrCodeCommand(dados);
+}
+
 int linhasavanco(const QString &modelo)
 {
     return localizaescpos(modelo) ? avancoAtual() : 0;
@@ -115,6 +123,7 @@ std::optional<tesorel::rawprint::PrinterModel> modeloimpressora(const QString &m
     m.desativaExpandido = comandoAtual("desativa_expandido");
     m.largura = larguraAtual();
     m.avanco = avancoAtual();
+    m.qrcode = !dm().tbliescpos->text(QStringLiteral("qrcode")).trimmed().isEmpty();
     return m;
 }
 

@@ -24,6 +24,10 @@ QByteArray desativanegrito(const QString &modelo);
 QByteArray ativaexpandido(const QString &modelo);
 QByteArray desativaexpandido(const QString &modelo);
 
+// The QR code of the data (a Pix BR Code) when the model prints them (its "qrcode" is filled in);
+// no bytes otherwise, and the caller prints the text instead.
+QByteArray comandoqrcode(const QString &modelo, const QByteArray &dados);
+
 // Blank lines before the cut: 0 without a model. Throws Terro when the model's `avanco` is empty.
 int linhasavanco(const QString &modelo);
 // Characters per line: 40 without a model or when its width is not positive.

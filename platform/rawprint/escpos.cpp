@@ -2,6 +2,8 @@
 
 #include "platform/text/cp1252.h"
 
+#include <algorithm>
+
 namespace tesorel::rawprint {
 
 namespace {
@@ -54,6 +56,32 @@ QByteArray comandoescpos(const QString &comando)
     }
     endNumber();
     return out;
+}
+
+QByteArray qrCodeCommand(const QByteArray &data, int moduleDots)
+{
+    if (data.isEmpty() || data.size() > 7089)
+        return {};
+    auto gs = [](std::initializer_list<int> codes) {
+        QByteArray b("\x1d(k");
+        for (int c : codes)
+            b.append(static_cast<char>(c));
+        return b;
+    };
+    const int stored = int(data.size()) + 3;
+    QByteArray out("\x1b\x61\x01");                             // centre
+    out += gs({4, 0, 49, 65, 50, 0});                           // model 2
+    out += gs({3, 0, 49, 67, std::clamp(moduleDots, 1, 16)});   // module size
+    out += gs({3, 0, 49, 69, 49});                              // error correction M
+    out += gs({stored % 256, stored / 256, 49, 80, 48}) + data; // store the data
+    out += gs({3, 0, 49, 81, 48});                              // print it
+    out += QByteArray("\x1b\x61\x00", 3);                       // back to the left
+    return out;
+}
+
+QByteArray qrCode(const std::optional<PrinterModel> &model, const QByteArray &data)
+{
+    return model && model->qrcode ? qrCodeCommand(data) : QByteArray();
 }
 
 int printerWidth(const std::optional<PrinterModel> &model)

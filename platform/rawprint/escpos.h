@@ -25,9 +25,16 @@ struct PrinterModel {
     QByteArray gaveta;
     QByteArray ativaNegrito, desativaNegrito;
     QByteArray ativaExpandido, desativaExpandido;
-    int largura = 0; // characters per line; not positive means the default 40
-    int avanco = 0;  // blank lines before the cut
+    int largura = 0;     // characters per line; not positive means the default 40
+    int avanco = 0;      // blank lines before the cut
+    bool qrcode = false; // prints QR codes (GS ( k)
 };
+
+// The GS ( k commands that print a QR code (model 2, error correction M) of the data, centred, with
+// modules of `moduleDots` dots (1 to 16, clamped); no bytes for empty data or data past what the
+// symbol holds (7089 characters), nor for a model that has no QR command.
+QByteArray qrCodeCommand(const QByteArray &data, int moduleDots = 6);
+QByteArray qrCode(const std::optional<PrinterModel> &model, const QByteArray &data);
 
 // The company heading of a terminal receipt.
 struct ReceiptCompany {

@@ -45,6 +45,7 @@ QString check(Symbology s, const QString &data)
         return {};
     }
     case Symbology::Code128:
+    case Symbology::QrCode:
         for (QChar c : data)
             if (c.unicode() < 32 || c.unicode() > 126)
                 return refusal(s, QStringLiteral("caractere \"%1\" não permitido").arg(c), data);
@@ -62,6 +63,8 @@ int zintSymbology(Symbology s)
         return BARCODE_EANX;
     case Symbology::Code128:
         return BARCODE_CODE128;
+    case Symbology::QrCode:
+        return BARCODE_QRCODE;
     }
     return BARCODE_CODE128;
 }
@@ -77,6 +80,8 @@ QString symbologyName(Symbology symbology)
         return QStringLiteral("EAN-13");
     case Symbology::Code128:
         return QStringLiteral("Code 128");
+    case Symbology::QrCode:
+        return QStringLiteral("QR Code");
     }
     return {};
 }
@@ -98,6 +103,12 @@ Barcode Barcode::encode(Symbology symbology, const QString &data, const BarcodeO
     sym->show_hrt = options.showText ? 1 : 0;
     if (symbology == Symbology::Code39 && options.code39CheckChar)
         sym->option_2 = 1;
+    if (symbology == Symbology::QrCode) {
+        sym->option_1 = 2; // error correction M, what payment apps print
+        sym->whitespace_width = 4;
+        sym->whitespace_height = 4;
+        b.m_square = true;
+    }
 
     const QByteArray bytes = data.toLatin1(); // checked above: ASCII only
     int rc = ZBarcode_Encode(sym.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
@@ -126,6 +137,19 @@ void Barcode::paint(QPainter &painter, const QRectF &rect) const
 {
     if (!isValid() || m_size.isEmpty() || rect.isEmpty())
         return;
+    if (m_square) {
+        const double s = std::min(rect.width() / m_size.width(), rect.height() / m_size.height());
+        const QPointF o(rect.x() + (rect.width() - m_size.width() * s) / 2,
+                        rect.y() + (rect.height() - m_size.height() * s) / 2);
+        const QColor ink = painter.pen().color();
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const QRectF &r : m_bars)
+            painter.fillRect(
+                QRectF(o.x() + r.x() * s, o.y() + r.y() * s, r.width() * s, r.height() * s), ink);
+        painter.restore();
+        return;
+    }
     // The narrow bar comes from the width, so the text keeps its size relative to the bars; the
     // bars then grow (or shrink, down to a fifth) to fill the height. A rectangle too low for that
     // gets a narrower symbol, centred.

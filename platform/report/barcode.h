@@ -1,7 +1,8 @@
 #pragma once
 
 // Bar codes drawn as vectors (libzint encodes them): Code 39 for the payment booklets, EAN-13 for
-// the 13-digit identifiers and the price posters, Code 128 for the electronic invoice's access key.
+// the 13-digit identifiers and the price posters, Code 128 for the electronic invoice's access key,
+// QR Code for the Pix payment codes.
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -15,6 +16,7 @@ enum class Symbology {
     Code39,  // 0-9, A-Z, space and - . $ / + %
     Ean13,   // exactly 13 digits, the last one the right check digit
     Code128, // printable ASCII; digits only are packed two a symbol (the 44-digit access key)
+    QrCode,  // printable ASCII, error correction M, with its quiet zone of four modules
 };
 
 struct BarcodeOptions {
@@ -37,10 +39,11 @@ public:
     const QList<QRectF> &bars() const { return m_bars; }
 
     // Draws the symbol across the rectangle's width, bars as tall as the height allows, in the
-    // painter's current pen colour.
+    // painter's current pen colour. A QR code keeps its modules square: as large as fits, centred.
     void paint(QPainter &painter, const QRectF &rect) const;
 
 private:
+    bool m_square = false;
     struct Text {
         QPointF baseline;
         double size = 0;

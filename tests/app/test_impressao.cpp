@@ -115,6 +115,16 @@ TEST_F(Impressao, ModelCommandsAndWidthsComeFromTheWorkstationTable)
     EXPECT_THROW(linhasavanco(QStringLiteral("2")), Terro); // empty feed count
 }
 
+TEST_F(Impressao, QrCodeOnlyForAModelThatPrintsThem)
+{
+    amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode='29#40#107' WHERE codigo=1"));
+    EXPECT_EQ(comandoqrcode(QStringLiteral("1"), "PIX"), tesorel::rawprint::qrCodeCommand("PIX"));
+    ASSERT_TRUE(modeloimpressora(QStringLiteral("1")));
+    EXPECT_TRUE(modeloimpressora(QStringLiteral("1"))->qrcode);
+    EXPECT_TRUE(comandoqrcode(QStringLiteral("2"), "PIX").isEmpty());
+    EXPECT_TRUE(comandoqrcode(QStringLiteral("9"), "PIX").isEmpty());
+}
+
 TEST_F(Impressao, ReceiptReachesThePrinterByteForByte)
 {
     teste::Escuta escuta;

@@ -183,3 +183,28 @@ TEST(Terminal, EveryLineEndsInCrLfAndTextGoesInCp1252)
 }
 
 } // namespace
+
+TEST(QrCode, GsParenKBytes)
+{
+    const QByteArray esperado =
+        b({27, 97, 1}) + b({29, 40, 107, 4, 0, 49, 65, 50, 0}) + b({29, 40, 107, 3, 0, 49, 67, 6}) +
+        b({29, 40, 107, 3, 0, 49, 69, 49}) + b({29, 40, 107, 6, 0, 49, 80, 48}) + "ABC" +
+        b({29, 40, 107, 3, 0, 49, 81, 48}) + b({27, 97, 0});
+    EXPECT_EQ(qrCodeCommand("ABC"), esperado);
+
+    // The stored length spans two bytes, low first: 300 + 3 = 303 = 47 + 1 * 256.
+    const QByteArray longo = qrCodeCommand(QByteArray(300, 'x'));
+    EXPECT_TRUE(
+        longo.contains(QByteArray(b({29, 40, 107, 47, 1, 49, 80, 48}) + QByteArray(300, 'x'))));
+    EXPECT_TRUE(qrCodeCommand("A", 40).contains(b({29, 40, 107, 3, 0, 49, 67, 16})));
+    EXPECT_TRUE(qrCodeCommand("A", 0).contains(b({29, 40, 107, 3, 0, 49, 67, 1})));
+
+    EXPECT_TRUE(qrCodeCommand("").isEmpty());
+    EXPECT_TRUE(qrCodeCommand(QByteArray(7090, '1')).isEmpty());
+    PrinterModel sem;
+    EXPECT_TRUE(qrCode(sem, "ABC").isEmpty());
+    EXPECT_TRUE(qrCode(std::nullopt, "ABC").isEmpty());
+    PrinterModel com;
+    com.qrcode = true;
+    EXPECT_EQ(qrCode(com, "ABC"), esperado);
+}

@@ -1,3 +1,4 @@
+#include "platform/fiscal/pix.h"
 #include "platform/report/barcode.h"
 #include "platform/report/output.h"
 #include "platform/report/printer.h"
@@ -507,6 +508,39 @@ TEST(CodigoDeBarras, ReportWithTheThreeSymbolsRendersWithTheirTexts)
     EXPECT_TRUE(temTinta(img, QRect(px(10), px(10), px(60), px(15))));
     EXPECT_TRUE(temTinta(img, QRect(px(10), px(75), px(120), px(15))));
     EXPECT_FALSE(temTinta(img, QRect(px(131), px(75), px(60), px(15))));
+}
+
+TEST(CodigoDeBarras, PixQrCodeInABandDecodesBackFromThePdf)
+{
+    tesorel::fiscal::PixCode pix;
+    pix.key = QStringLiteral("fulano@example.com");
+    pix.merchantName = QStringLiteral("FULANO DE TAL");
+    pix.merchantCity = QStringLiteral("SAO PAULO");
+    pix.centavos = 1050;
+    pix.txid = QStringLiteral("PEDIDO123");
+    const QString payload = tesorel::fiscal::pixPayload(pix);
+    ASSERT_EQ(payload.right(4), QStringLiteral("5CC9")); // the domain notes' vector
+
+    Report r;
+    r.setPrintedAt(momento);
+    r.summary() = Band(80);
+    // A tall, narrow place: the symbol keeps square modules instead of stretching.
+    r.summary().barcode(QRectF(0, 0, 35, 70), Symbology::QrCode,
+                        [payload](const Context &) { return payload; });
+    const QString pdf = QDir::current().filePath(QStringLiteral("pix.pdf"));
+    const OutputResult saida = writePdf(r, pdf);
+    ASSERT_TRUE(saida.ok) << saida.error.toStdString();
+    teste::ferramenta(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), pdf,
+                       QDir::current().filePath(QStringLiteral("pix"))});
+    const QString lido = teste::ferramenta(QStringLiteral("zbarimg"),
+                                           {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                            QDir::current().filePath(QStringLiteral("pix.png"))});
+    EXPECT_EQ(lido.trimmed(), payload);
+
+    const Barcode qr = Barcode::encode(Symbology::QrCode, QStringLiteral("São"));
+    EXPECT_FALSE(qr.isValid());
 }
 
 // --- Preview and printer ------------------------------------------------------------------------
