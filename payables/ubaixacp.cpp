@@ -307,8 +307,8 @@ void Tfrmbaixacp::btokClick()
     p.pagamento = datapagamento();
     p.pago = valorpago;
     p.forma = edtforma->text();
-    p.conta = qMax(0, codigodoitem(cbtipo->currentText()));
-    p.cc = qMax(0, codigodoitem(cbcc->currentText()));
+    p.conta = qMax(0, codigodalista(cbtipo->currentText()));
+    p.cc = qMax(0, codigodalista(cbcc->currentText()));
     p.obs = textodanota(edtobs->toPlainText());
     try {
         pago = quitacp(p);
