@@ -113,15 +113,15 @@ void duplicata(Band &b, double y0, double w, const Tinstrumento &t, const Tempre
 
     // The drawee.
     const double meio = (w - 42) / 2 + 2;
-    par(b, 2, y, 28, w - 30, QStringLiteral("NOME DO SACADO:"), t.nome, 8, h);
+    par(b, 2, y, 32, w - 34, QStringLiteral("NOME DO SACADO:"), t.nome, 8, h);
     y += h;
     par(b, 2, y, 34, meio - 36, QStringLiteral("ENDEREÇO..............:"), t.endereconro, 8, h);
     par(b, meio, y, 36, 40, QStringLiteral("CEP..........................:"), t.cep, 8, h);
     y += h;
-    par(b, 2, y, 18, meio - 20, QStringLiteral("MUNICÍPIO:"), t.cidade, 8, h);
+    par(b, 2, y, 21, meio - 23, QStringLiteral("MUNICÍPIO:"), t.cidade, 8, h);
     par(b, meio, y, 8, 20, QStringLiteral("UF:"), t.uf, 8, h);
     y += h;
-    par(b, 2, y, 28, meio - 30, QStringLiteral("PRAÇA DE PGTO....:"), t.cidade, 8, h);
+    par(b, 2, y, 34, meio - 36, QStringLiteral("PRAÇA DE PGTO....:"), t.cidade, 8, h);
     y += h;
     par(b, 2, y, 34, meio - 36, QStringLiteral("CNPJ/CIC Nº............:"), t.cnpj, 8, h);
     par(b, meio, y, 28, 50, QStringLiteral("INSC.EST./RG Nº:"), t.ie, 8, h);
@@ -181,13 +181,14 @@ void metade(Band &b, double x, double w, const Tempresainstrumento &e)
         },
         normal(8));
     y += h;
-    b.label(QRectF(x + 1.5, y, 18, h), QStringLiteral("Fatura Nr."), negrito(8));
-    b.computed(QRectF(x + 19.5, y, w - 21, h), campo("documento"), normal(8));
+    b.label(QRectF(x + 1.5, y, 20, h), QStringLiteral("Fatura Nr."), negrito(8));
+    b.computed(QRectF(x + 21.5, y, w - 23, h), campo("documento"), normal(8));
     y += h;
-    b.label(QRectF(x + 1.5, y, 18, h), QStringLiteral("Vencimento"), negrito(8));
-    b.computed(QRectF(x + 19.5, y, 22, h), campo("vencimento"), normal(8));
-    b.label(QRectF(x + 42, y, 14, h), QStringLiteral("Valor R$"), negrito(8));
-    b.computed(QRectF(x + 56, y, std::max(10.0, w - 57.5), h), campo("valor"), normal(8));
+    b.label(QRectF(x + 1.5, y, 20, h), QStringLiteral("Vencimento"), negrito(8));
+    b.computed(QRectF(x + 21.5, y, w - 23, h), campo("vencimento"), normal(8));
+    y += h;
+    b.label(QRectF(x + 1.5, y, 20, h), QStringLiteral("Valor R$"), negrito(8));
+    b.computed(QRectF(x + 21.5, y, w - 23, h), campo("valor"), normal(8));
     y += h + 0.5;
     b.label(QRectF(x + 1.5, y, w - 3, h),
             QStringLiteral("Encargos financeiros por atraso de pagamento"), negrito(7));
@@ -202,8 +203,10 @@ void metade(Band &b, double x, double w, const Tempresainstrumento &e)
         },
         normal(7));
     y += h + 1;
-    b.barcode(QRectF(x + 1.5, y, w - 3, 12), tesorel::report::Symbology::Code39,
-              campo("documento"));
+    // Blank on both sides of the bars, as wide as a reader needs to find where they begin.
+    const double margem = std::min(8.0, w / 8);
+    b.barcode(QRectF(x + margem, y, std::min(w - 2 * margem, 90.0), 11),
+              tesorel::report::Symbology::Code39, campo("documento"));
     y += 13;
     b.box(QRectF(x + 1.5, y, w - 3, 62 - y), 0.15);
     b.label(QRectF(x + 2.5, y + 0.5, w - 5, h), QStringLiteral("Observações / Informações"),
@@ -306,12 +309,12 @@ Tqrpromissoria::Tqrpromissoria(const Tinstrumento &t, const Tempresainstrumento 
 
     Band &corpo = faixa(120);
     double y = 2;
-    par(corpo, 0, y, 34, 40, QStringLiteral("Data de emissão.:"), t.data, 10, h);
-    par(corpo, 80, y, 18, 50, QStringLiteral("Número.:"), t.documento, 10, h);
+    par(corpo, 0, y, 38, 36, QStringLiteral("Data de emissão.:"), t.data, 10, h);
+    par(corpo, 78, y, 21, 45, QStringLiteral("Número.:"), t.documento, 10, h);
     par(corpo, 140, y, 18, w - 158, QStringLiteral("Valor R$"), t.valor, 10, h);
     y += h + 2;
-    par(corpo, 0, y, 26, 24, QStringLiteral("Vencimento.:"), t.vencimento, 10, h);
-    corpo.label(QRectF(52, y, w - 52, h),
+    par(corpo, 0, y, 29, 24, QStringLiteral("Vencimento.:"), t.vencimento, 10, h);
+    corpo.label(QRectF(55, y, w - 55, h),
                 QStringLiteral("(") + dataporextenso(t.vencimentodata) + QLatin1Char(')'),
                 negrito(10));
     y += h + 4;
@@ -339,18 +342,18 @@ Tqrpromissoria::Tqrpromissoria(const Tinstrumento &t, const Tempresainstrumento 
 
     corpo.label(QRectF(0, y, w, h), QStringLiteral("Emitente"), negrito(11));
     y += h + 1;
-    par(corpo, 0, y, 40, w - 40, QStringLiteral("Nome / Razão Social.:"), t.nome, 10, h);
+    par(corpo, 0, y, 46, w - 46, QStringLiteral("Nome / Razão Social.:"), t.nome, 10, h);
     y += h;
-    par(corpo, 0, y, 40, w - 40, QStringLiteral("CPF / CNPJ.:"), t.cnpj, 10, h);
+    par(corpo, 0, y, 46, w - 46, QStringLiteral("CPF / CNPJ.:"), t.cnpj, 10, h);
     y += h;
-    par(corpo, 0, y, 40, w - 40, QStringLiteral("Endereço.:"), t.endereconro, 10, h);
+    par(corpo, 0, y, 46, w - 46, QStringLiteral("Endereço.:"), t.endereconro, 10, h);
     y += h;
-    par(corpo, 0, y, 40, 70, QStringLiteral("Bairro.:"), t.bairro, 10, h);
+    par(corpo, 0, y, 46, 70, QStringLiteral("Bairro.:"), t.bairro, 10, h);
     y += h;
-    par(corpo, 0, y, 40, 70, QStringLiteral("Cidade.:"), t.cidade, 10, h);
+    par(corpo, 0, y, 46, 70, QStringLiteral("Cidade.:"), t.cidade, 10, h);
     par(corpo, 120, y, 12, 20, QStringLiteral("UF.:"), t.uf, 10, h);
     y += h + 4;
-    par(corpo, 0, y, 40, w - 40, QStringLiteral("Local de emissão.:"), e.cidade, 10, h);
+    par(corpo, 0, y, 46, w - 46, QStringLiteral("Local de emissão.:"), e.cidade, 10, h);
     y += h + 14;
     corpo.label(
         QRectF(0, y, w, h),
@@ -383,7 +386,7 @@ Tqrcarne::Tqrcarne(Tabela *cr, const Tempresainstrumento &e)
     const double w = largura();
     Band &b = relatorio().detail();
     b.setHeight(68);
-    const double canhoto = 62;
+    const double canhoto = 72;
     metade(b, 0, canhoto, e);
     metade(b, canhoto + 4, w - canhoto - 4, e);
     // Where the stub is torn off, and where one band ends.
