@@ -10,6 +10,7 @@
 #include "data/udmr.h"
 #include "parties/ubuscacli.h"
 #include "platform/store/database.h"
+#include "platform/ui/campo.h"
 #include "platform/ui/grade.h"
 
 #include <QApplication>

@@ -8,14 +8,20 @@
 //                          SQLite runs.
 // The program also runs as one of the workstations of the counters' run (--sorteia) and as the
 // process whose memory is read with the list open (--memoria).
+#include "app/usessao.h"
 #include "common/relogio.h"
+#include "common/ufuncoes.h"
 #include "data/schema/esquema.h"
 #include "data/udm.h"
 #include "platform/store/condition.h"
 #include "platform/store/database.h"
 #include "platform/store/modelo_grade.h"
+#include "platform/ui/grade.h"
+#include "receivables/ucr.h"
+#include "receivables/ufiltrocr.h"
+#include "receivables/uoperacoescr.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -120,9 +126,18 @@ QString prepara(Engine motor)
     return pasta;
 }
 
-// The receivables list as the browser opens it: every due date, open titles, by due date.
-const QString periodo = QStringLiteral("vencimento>='1800-01-01' and vencimento<='2099-12-31'");
-const QString abertos = periodo + QStringLiteral(" and baixado=false and anulado=false");
+// The receivables list as the browser opens it: every due date, by due date; its condition made
+// by the browser's own rule, with the open titles, or every title ("Todos").
+Tfiltrocr listaDoNavegador(int situacao)
+{
+    Tfiltrocr f;
+    f.inicio = QDate(1800, 1, 1);
+    f.fim = QDate(2099, 12, 31);
+    f.situacao = situacao;
+    return f;
+}
+const QString periodo = filtrocr(listaDoNavegador(3));
+const QString abertos = filtrocr(listaDoNavegador(0));
 constexpr int tela = 30;
 
 // The titles grid's columns.
@@ -675,6 +690,104 @@ void memoria(benchmark::State &state, Engine motor)
     state.counters["linhas"] = r.at(3).toDouble();
 }
 
+// --- (g) the browser: F3 to its first screen, its totals after an action, F11 -----------------
+
+// The window's own data module (the program's one), over the engine's book.
+struct Estacao {
+    explicit Estacao(Livro *l)
+        : dm(l->pasta)
+    {
+        QDir::setCurrent(l->pasta);
+        sessao() = Tsessao();
+        sessao().quemfez = 1;
+    }
+    Tdm dm;
+};
+
+void f3(benchmark::State &state, Engine motor)
+{
+    if (semServidor(state, motor))
+        return;
+    Livro *l = livro(motor);
+    Estacao e(l);
+    int linhas = 0;
+    const auto abre = [&] {
+        Tfrmcr f;
+        f.show(); // the first activation: the filter, the list and its totals
+        const tesorel::store::ModeloGrade &m = *f.dbgridcr->grade->modelo();
+        leTela(m, 0);
+        linhas = m.rowCount();
+        state.PauseTiming();
+        f.close();
+        state.ResumeTiming();
+    };
+    for (auto _ : state)
+        abre();
+    state.counters["linhas_lidas"] = linhas;
+}
+
+void totaisDoNavegador(benchmark::State &state, Engine motor)
+{
+    if (semServidor(state, motor))
+        return;
+    Livro *l = livro(motor);
+    Estacao e(l);
+    Ttotaiscr t;
+    for (auto _ : state)
+        t = totaiscr(abertos);
+    state.counters["nominal_mi"] = t.nominal / 1e6;
+}
+
+// F11 over a list of 10,000 late open titles; their charges, names and history undone after each
+// run, outside the time.
+void f11(benchmark::State &state, Engine motor)
+{
+    if (semServidor(state, motor))
+        return;
+    Livro *l = livro(motor);
+    Estacao e(l);
+    Database &db = l->bruto;
+    const QString dia = datasql(hoje());
+    const QString atrasados = QStringLiteral(" FROM cr WHERE baixado = %1 AND anulado = %1 AND "
+                                             "vencimento >= '1800-01-01' AND vencimento < %2")
+                                  .arg(falso(motor), dia);
+    const qint64 ate = db.scalar(QStringLiteral("SELECT nro") + atrasados +
+                                 QStringLiteral(" ORDER BY nro LIMIT 1 OFFSET 9999"))
+                           .toLongLong();
+    const QString condicao = abertos + QStringLiteral(" and vencimento<") + dia +
+                             QStringLiteral(" and nro<=") + QString::number(ate);
+    struct Antes {
+        qint64 nro;
+        QVariant juro, multa, nome;
+    };
+    QList<Antes> antes;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT nro, juro, multa, nome") + atrasados +
+                          QStringLiteral(" AND nro <= %1").arg(ate));
+    while (q.next())
+        antes.append({q.value(0).toLongLong(), q.value(1), q.value(2), q.value(3)});
+    const qint64 historico = db.scalar(QStringLiteral("SELECT max(rid) FROM cr1")).toLongLong();
+    int atualizados = 0;
+    for (auto _ : state) {
+        atualizados = atualizaencargoscr(condicao);
+        state.PauseTiming();
+        Transacao t(db);
+        db.exec(QStringLiteral("DELETE FROM cr1 WHERE rid > ?"), {historico});
+        QSqlQuery u(db.sql());
+        u.prepare(QStringLiteral("UPDATE cr SET juro = ?, multa = ?, nome = ? WHERE nro = ?"));
+        for (const Antes &a : std::as_const(antes)) {
+            u.addBindValue(a.juro);
+            u.addBindValue(a.multa);
+            u.addBindValue(a.nome);
+            u.addBindValue(a.nro);
+            if (!u.exec())
+                qFatal("undo failed");
+        }
+        t.confirma();
+        state.ResumeTiming();
+    }
+    state.counters["titulos"] = atualizados;
+}
+
 void registra(const char *nome, void (*f)(benchmark::State &, Engine), int iteracoes)
 {
     for (Engine m : {Engine::SQLite, Engine::PostgreSQL}) {
@@ -689,7 +802,10 @@ void registra(const char *nome, void (*f)(benchmark::State &, Engine), int itera
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    // The browser's window is built as the program builds it, with no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 5 && args.at(1) == QLatin1String("--sorteia"))
         return sorteia(args.at(2), args.at(3).toInt(), args.at(4) == QLatin1String("bruto"));
@@ -705,6 +821,9 @@ int main(int argc, char **argv)
     registra("cr_localiza_bruto", localizaBruto, 50);
     registra("cr_totais", totais, 10);
     registra("cr_totais_brutos", totaisBrutos, 10);
+    registra("cr_f3_primeira_tela", f3, 5);
+    registra("cr_totais_apos_acao", totaisDoNavegador, 10);
+    registra("cr_f11_10000", f11, 2);
     registra("operacao_10000", operacao, 3);
     registra("operacao_10000_bruta", operacaoBruta, 3);
     for (Engine m : {Engine::SQLite, Engine::PostgreSQL})

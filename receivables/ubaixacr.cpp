@@ -394,9 +394,9 @@ void Tfrmbaixacr::btokClick()
     q.forma = edtforma->text();
     q.saldo = valorde(edtsaldo);
     q.novotitulo = cbnovo->isChecked();
-    if (const int cc = codigodoitem(cbcc->currentText()); cc >= 0)
+    if (const int cc = codigodalista(cbcc->currentText()); cc >= 0)
         q.cc = cc;
-    if (const int conta = codigodoitem(cbtipo->currentText()); conta >= 0)
+    if (const int conta = codigodalista(cbtipo->currentText()); conta >= 0)
         q.conta = conta;
     q.obs = textodanota(edtobs->toPlainText());
 

@@ -423,7 +423,7 @@ Ttitulocr Tfrmedtcr::titulo() const
     t.multap = valorde(edtmulta);
     t.tolerancia = int(inteirodotexto(edttolerancia->text()));
     t.tipo = cbtipo->currentIndex();
-    if (const int cc = codigodoitem(cbcc->currentText()); cc >= 0)
+    if (const int cc = codigodalista(cbcc->currentText()); cc >= 0)
         t.cc = cc;
     t.forma_pgto = edtforma->text();
     if (!edtcod_representante->text().trimmed().isEmpty())

@@ -15,7 +15,7 @@ QString itemdecodigo(qint64 codigo, const QString &descricao)
     return zeros(codigo, 3) + QLatin1Char(' ') + descricao;
 }
 
-int codigodoitem(const QString &item)
+int codigodalista(const QString &item)
 {
     bool ok = false;
     const int n = item.left(3).toInt(&ok);
@@ -34,7 +34,7 @@ int itemdocodigo(const QComboBox *lista, qint64 codigo)
 {
     int achado = -1;
     for (int i = 0; i < lista->count(); ++i)
-        if (codigodoitem(lista->itemText(i)) == codigo)
+        if (codigodalista(lista->itemText(i)) == codigo)
             achado = i;
     return achado;
 }

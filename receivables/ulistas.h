@@ -13,7 +13,7 @@ class Tabela;
 // "001 LOJA": the code's last three digits, zero-padded, a blank and the description.
 QString itemdecodigo(qint64 codigo, const QString &descricao);
 // The code an item starts with; -1 when it starts with no number.
-int codigodoitem(const QString &item);
+int codigodalista(const QString &item);
 
 // One item per row of the table (its "codigo" and "descricao"), in the order it is open in.
 void preenchecodigos(QComboBox *lista, tesorel::store::Tabela *tabela);

@@ -277,7 +277,8 @@ QList<TableDef> montaCadastros()
                {"ref", {"ref"}},
                {"marca", {"marca"}},
                {"barra", {"barra"}},
-               {"similar", {"similar"}}}),
+               // With the key, so that PostgreSQL walks a group in the order a list shows it.
+               {"similar", {"similar", "codigo"}}}),
         monta("servicos", "codigo",
               {{"codigo", Auto},
                {"descricao", Txt, 40},
@@ -750,6 +751,11 @@ const QList<TableDef> &compartilhadas()
                                QStringLiteral("cidade"),  QStringLiteral("bairro"),
                                QStringLiteral("contato"), QStringLiteral("referencia"),
                                QStringLiteral("endereco")};
+        // The product search looks for words in the product's memo, on a catalogue that may
+        // hold a hundred thousand products.
+        for (TableDef &d : t)
+            if (d.name == QLatin1String("produtos"))
+                d.textIndex = {QStringLiteral("produto")};
         return t;
     }();
     return tabelas;

@@ -14,7 +14,7 @@ namespace {
 constexpr int tamanhoPagina = 50;
 // A word search finding more rows than this reads the first `primeirasLinhas` of them at once and
 // the rest only when someone goes past them.
-constexpr int linhasParaCarregarAosPoucos = 2000;
+int g_buscaOrdenadaAte = 20000;
 constexpr int primeirasLinhas = 300;
 constexpr int limiteCache = 20000;
 // Keys kept in hand at most, past which only the first rows and the current row's run stay.
@@ -46,6 +46,16 @@ bool palavraSimples(QStringView p)
 
 
 } // namespace
+
+int Tabela::buscaOrdenadaAte()
+{
+    return g_buscaOrdenadaAte;
+}
+
+void Tabela::setBuscaOrdenadaAte(int linhas)
+{
+    g_buscaOrdenadaAte = linhas;
+}
 
 Tabela::Tabela(Database &db, const TableDef &def, TableLookup tables, QObject *parent)
     : Dataset(parent)
@@ -660,17 +670,34 @@ void Tabela::loadKeys()
     try {
         m_pelaOrdem = false;
         if (espelhoServe(orderFields())) {
-            // PostgreSQL: one query finds and orders the rows of a search up to the limit; past it
-            // the first rows come by walking the order's index.
-            chaves = leChaves(leituraDeChaves(nullptr, true, false, 0, 0,
-                                              linhasParaCarregarAosPoucos + 1));
-            if (chaves.size() > linhasParaCarregarAosPoucos) {
+            // PostgreSQL: one query finds the rows of a search up to the limit, counts them and
+            // orders the first; past the limit the first rows come by walking the order's index.
+            LeituraDeChaves c =
+                leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0,
+                                g_buscaOrdenadaAte + 1);
+            c.sql.replace(0, c.sql.indexOf(QStringLiteral(" FROM ")),
+                          QStringLiteral("SELECT t.") + quoteIdentifier(m_def.key) +
+                              QStringLiteral(", count(*) OVER ()"));
+            qint64 achadas = 0;
+            {
+                PlanoPorIndice porIndice(m_db, true, true);
+                QSqlQuery q = m_db.exec(c.sql, c.binds);
+                while (q.next()) {
+                    chaves.append(q.value(0).toLongLong());
+                    achadas = q.value(1).toLongLong();
+                }
+                ++m_leituras.consultas;
+                m_leituras.chaves += chaves.size();
+            }
+            if (achadas > g_buscaOrdenadaAte) {
                 pelaOrdem = m_pelaOrdem = true;
                 chaves = leChaves(leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0));
+            } else {
+                total = int(achadas);
             }
         } else {
             const qint64 achadas = contagemPeloIndice();
-            pelaOrdem = m_pelaOrdem = achadas > linhasParaCarregarAosPoucos;
+            pelaOrdem = m_pelaOrdem = achadas > g_buscaOrdenadaAte;
             chaves = leChaves(leituraDeChaves(nullptr, true, false, primeirasLinhas + 1, 0));
             if (achadas >= 0 && chaves.size() > primeirasLinhas)
                 total = int(achadas);
@@ -686,6 +713,8 @@ void Tabela::loadKeys()
     m_pelaOrdem = pelaOrdem;
     m_trechos.clear();
     m_total = total;
+    m_valoresMestre = valoresDoMestre();
+    m_mestreLido = true;
     if (!chaves.isEmpty())
         m_trechos.insert(0, chaves);
 }
@@ -944,6 +973,7 @@ void Tabela::close()
     if (m_state == TableState::Inactive)
         return;
     m_state = TableState::Inactive;
+    m_mestreLido = false;
     m_trechos.clear();
     m_total = -1;
     m_pelaOrdem = false;
@@ -1633,9 +1663,23 @@ void Tabela::avisa()
 // --- Other tables and the master
 // --------------------------------------------------------------------
 
+QVariantList Tabela::valoresDoMestre() const
+{
+    QVariantList r;
+    if (!m_master || !m_master->isActive() || m_master->recNo() <= 0)
+        return r;
+    for (const QString &f : m_masterFields)
+        r << m_master->value(f);
+    return r;
+}
+
 void Tabela::masterMoved()
 {
     if (!isActive())
+        return;
+    // The master tells of a move and of a reset, often both for one change: the rows are read
+    // again only when the master's row is another.
+    if (m_mestreLido && m_state == TableState::Browse && valoresDoMestre() == m_valoresMestre)
         return;
     if (m_state != TableState::Browse)
         cancel();

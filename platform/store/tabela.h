@@ -35,6 +35,11 @@ public:
     Tabela(Database &db, const TableDef &def, TableLookup tables, QObject *parent = nullptr);
     ~Tabela() override;
 
+    // A word search that finds up to this many rows (20,000) reads and orders them in one query,
+    // with their count; past it its pages come by walking the order's index and the count later.
+    static int buscaOrdenadaAte();
+    static void setBuscaOrdenadaAte(int linhas);
+
     const TableDef &definition() const { return m_def; }
     const QString &tableName() const { return m_def.name; }
     Database &database() const { return m_db; }
@@ -198,6 +203,7 @@ private:
     void requireActive() const;
     void requireBrowse(const char *operation) const;
     void masterMoved();
+    QVariantList valoresDoMestre() const; // the link's values of the master's row; empty: none
     void databaseChanged(const QString &table);
     qint64 findFirst(const QString &extraCondition, const QVariantList &extraBinds,
                      bool pelaOrdemDoIndice = false) const;
@@ -213,6 +219,8 @@ private:
     QPointer<Tabela> m_master;
     QStringList m_masterFields;
     QStringList m_detailFields;
+    QVariantList m_valoresMestre; // what the keys in hand were read for
+    bool m_mestreLido = false;
 
     TableState m_state = TableState::Inactive;
     QString m_indexName;

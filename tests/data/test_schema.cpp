@@ -161,14 +161,24 @@ TEST(Ddl, StatementsQuoteNamesAndPrefixIndexes)
 {
     const TableDef *produtos = esquema::tabela(u"produtos");
     const QStringList pg = createTableStatements(*produtos, Engine::PostgreSQL);
-    // The numbering trigger, after the table; indexes keep nulls first, as SQLite does.
-    ASSERT_EQ(pg.size(), 3 + produtos->indexes.size());
+    // After the table: the word index of the memo, the numbering trigger and the indexes, which
+    // keep nulls first, as SQLite does.
     EXPECT_TRUE(pg.first().startsWith(L("CREATE TABLE \"produtos\" (\"codigo\" integer generated "
                                         "by default as identity primary key")));
     EXPECT_TRUE(pg.first().contains(L("\"similar\" varchar(10) COLLATE \"C\"")));
     EXPECT_TRUE(pg.contains(
-        L("CREATE INDEX \"produtos_similar\" ON \"produtos\" (\"similar\" NULLS FIRST)")));
-    EXPECT_TRUE(pg.at(2).startsWith(L("CREATE TRIGGER \"produtos_numeracao\" AFTER INSERT")));
+        L("CREATE INDEX \"produtos_similar\" ON \"produtos\" (\"similar\" NULLS FIRST, \"codigo\" "
+          "NULLS FIRST)")));
+    const QString palavras = textIndexName(*produtos, Engine::PostgreSQL);
+    EXPECT_TRUE(pg.contains(
+        L("CREATE INDEX \"%1_produto\" ON \"%1\" USING gin (\"p_produto\")").arg(palavras)));
+    const auto numeracao = std::find_if(pg.cbegin(), pg.cend(), [](const QString &c) {
+        return c.startsWith(L("CREATE TRIGGER \"produtos_numeracao\" AFTER INSERT"));
+    });
+    ASSERT_NE(numeracao, pg.cend());
+    for (auto it = numeracao + 1; it != pg.cend(); ++it) // then only the indexes
+        EXPECT_TRUE(it->startsWith(L("CREATE INDEX \"produtos_"))) << it->toStdString();
+    EXPECT_EQ(pg.cend() - numeracao - 1, produtos->indexes.size());
     const QStringList sqlite = createTableStatements(*produtos, Engine::SQLite);
     EXPECT_TRUE(sqlite.first().startsWith(L("CREATE TABLE \"produtos\" (\"codigo\" integer "
                                             "primary key autoincrement, \"ref\" varchar(20)")));

@@ -351,7 +351,8 @@ TEST_P(Instalacao, ABookOfTitlesSizesTheMoneyTablesOverFiveYears)
 
 TEST_P(Instalacao, RecriaStartsOverWithADrawnAdministratorPassword)
 {
-    ASSERT_EQ(executa(argumentos({L("--demo"), L("10")})).codigo, 0);
+    ASSERT_EQ(executa(argumentos({L("--demo"), L("10"), L("--produtos"), L("70")})).codigo, 0);
+    EXPECT_EQ(linhas(dados(), L("produtos")), 70);
     const Execucao e = executa(argumentos({L("--recria")}));
     ASSERT_EQ(e.codigo, 0) << texto(e);
     EXPECT_EQ(linhas(dados(), L("cliente")), 0);
@@ -511,6 +512,11 @@ TEST(InstalacaoFalha, BadArgumentsAndABadListLeaveNothingBehind)
         {{L("--workdir"), estacao, L("--dados"), dados, L("--titulos"), L("1000")},
          2,
          "só com --demo"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--demo"), L("10"), L("--produtos"),
+          L("59")},
+         2,
+         "pelo menos 60"},
+        {{L("--workdir"), estacao, L("--dados"), dados, L("--produtos"), L("100")}, 2, "--demo"},
         {{L("--workdir"), estacao, L("--pg"), L("host=127.0.0.1 dbname=x user=y sslmode=off")},
          2,
          "sslmode"},

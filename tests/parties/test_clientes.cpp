@@ -10,6 +10,7 @@
 #include "tests/support/ambiente.h"
 
 #include <algorithm>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace tesorel::store;
@@ -269,6 +270,11 @@ INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMo
 
 TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
 {
+    // Searches finding up to 2,000 rows read them whole here (20,000 in the program), so that
+    // a few thousand parties make a large search.
+    const int limite = Tabela::buscaOrdenadaAte();
+    Tabela::setBuscaOrdenadaAte(2000);
+    const auto volta = qScopeGuard([limite] { Tabela::setBuscaOrdenadaAte(limite); });
     {
         Transacao t(amb->banco());
         for (int i = 0; i < 2600; ++i)

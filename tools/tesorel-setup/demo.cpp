@@ -637,14 +637,14 @@ struct Demo::Venda {
 // --- Sizes and numbering ------------------------------------------------------------------------
 
 Demo::Demo(Database &db, const QList<Municipio> &municipios, int partes, int titulos, QDate hoje,
-           const Empresa &empresa)
+           const Empresa &empresa, int produtos)
     : m_db(db)
     , m_empresa(empresa)
     , m_hoje(hoje)
     , m_partes(partes)
     , m_municipios(municipios)
 {
-    m_produtos = qMax(60, partes / 4);
+    m_produtos = produtos > 0 ? produtos : qMax(60, partes / 4);
     m_cr = partes * 2;
     m_cp = qMax(20, partes / 2);
     m_despesas = qMax(20, partes / 4);
@@ -1253,10 +1253,13 @@ void Demo::gravaProdutos()
             p.linha == QLatin1String("HIDRAULICA"))
             aplicacao = s.chance(0.5) ? L("USO RESIDENCIAL E PROFISSIONAL")
                                       : L("REFORMAS, MANUTENCAO E INSTALACOES");
-        const QString texto =
-            s.chance(0.1) ? QStringLiteral("Produto de linha. Conferir validade e embalagem no "
-                                           "recebimento; reposição semanal pelo fornecedor.")
-                          : QString();
+        // The memo names the product as shops write it there, so the product search finds words.
+        QString texto = p.descricao + QStringLiteral(", linha ") + p.linha + QLatin1Char('.');
+        if (!aplicacao.isEmpty())
+            texto += QLatin1Char(' ') + aplicacao + QLatin1Char('.');
+        if (s.chance(0.1))
+            texto += QStringLiteral(" Produto de linha. Conferir validade e embalagem no "
+                                    "recebimento; reposição semanal pelo fornecedor.");
         if (p.qtde > 0) {
             m_estoqueCusto += p.qtde * p.custo;
             m_estoqueVenda += p.qtde * p.venda;

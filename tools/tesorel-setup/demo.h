@@ -22,8 +22,9 @@
 // about twice as many rows, which the point of sale's payments fill past the settlements.
 class Demo {
 public:
+    // produtos: how many products; 0 gives a quarter of the parties (at least 60).
     Demo(tesorel::store::Database &db, const QList<Municipio> &municipios, int partes, int titulos,
-         QDate hoje, const Empresa &empresa);
+         QDate hoje, const Empresa &empresa, int produtos = 0);
 
     // Writes every demo table, one transaction each; informa(table, rows) after each.
     void grava(const std::function<void(const QString &, qint64)> &informa);

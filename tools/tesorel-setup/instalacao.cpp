@@ -328,7 +328,7 @@ void instala(const Opcoes &o, QTextStream &saida)
                                   ? QStringLiteral(", %1 títulos a receber").arg(o.titulos)
                                   : QString());
             saida.flush();
-            Demo demo(dados.db, municipios, o.demo, o.titulos, hoje(), empresa);
+            Demo demo(dados.db, municipios, o.demo, o.titulos, hoje(), empresa, o.produtos);
             demo.grava([&](const QString &tabela, qint64 linhas) {
                 pontodeparada(tabela);
                 verificainterrupcao();

@@ -72,6 +72,11 @@ Opcoes leOpcoes(const QStringList &argumentos)
                 throw Terro(QStringLiteral("--titulos: \"%1\" não é um número").arg(v));
             if (o.titulos < titulosMinimo)
                 throw Terro(QStringLiteral("--titulos: pelo menos %1 títulos").arg(titulosMinimo));
+        } else if (arg == QLatin1String("--produtos")) {
+            const QString v = valor();
+            if (!inteiro(v, o.produtos) || o.produtos < produtosMinimo)
+                throw Terro(
+                    QStringLiteral("--produtos: pelo menos %1 produtos").arg(produtosMinimo));
         } else {
             throw Terro(QStringLiteral("Opção desconhecida: %1").arg(argumentos.at(i)));
         }
@@ -80,6 +85,8 @@ Opcoes leOpcoes(const QStringList &argumentos)
         return o;
     if (o.titulos > 0 && o.demo == 0)
         throw Terro(QStringLiteral("--titulos vale só com --demo"));
+    if (o.produtos > 0 && o.demo == 0)
+        throw Terro(QStringLiteral("--produtos: só junto com --demo"));
     if (o.pastaTrabalho.isEmpty())
         throw Terro(QStringLiteral("Informe a pasta de trabalho da estação (--workdir)"));
     if (o.servidor)
@@ -122,6 +129,8 @@ QString textoAjuda()
         "                       lançamentos, que as vendas do PDV completam. Para medir o\n"
         "                       desempenho: --demo 200000 --titulos 1000000 (alguns minutos e\n"
         "                       alguns GB de disco).\n"
+        "  --produtos N         Com --demo, o número de produtos (padrão: um quarto dos\n"
+        "                       clientes, mínimo 60).\n"
         "  --recria             Quando o banco ou a estação já têm as tabelas do Tesorel, "
         "apaga-as\n"
         "                       (com todos os dados!) e cria de novo. Sem esta opção a instalação\n"

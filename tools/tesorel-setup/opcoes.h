@@ -15,6 +15,7 @@ struct Opcoes {
     QString municipios;  // --municipios; empty: the list built into the program
     int demo = 0;        // --demo [N]: number of parties; 0 = no demo data
     int titulos = 0;     // --titulos N: a money book of N receivable titles; 0 = sized by parties
+    int produtos = 0;    // --produtos N: products of the demo; 0 = a quarter of the parties
     bool recria = false; // --recria
 };
 
@@ -26,3 +27,4 @@ QString textoAjuda();
 inline constexpr int demoPadrao = 300;
 inline constexpr int demoMinimo = 10;
 inline constexpr int titulosMinimo = 100;
+inline constexpr int produtosMinimo = 60;
