@@ -4,6 +4,7 @@
 #include "data/udmr.h"
 #include "platform/ui/campo.h"
 #include "platform/ui/formulario.h"
+#include "receivables/ucr.h"
 #include "receivables/uhistoricocliente.h"
 #include "receivables/uhistoricocr.h"
 #include "receivables/uinstrumentoscr.h"
@@ -444,4 +445,38 @@ TEST_F(Instrumentos, TheSaleBehindATitle)
                                   QStringLiteral("1.234,56"), QStringLiteral("CAIXA 01"),
                                   QStringLiteral("1"), QStringLiteral("5101000000014")}));
     EXPECT_FALSE(d.tblcupom1->isActive());
+}
+
+// The browser's keys and buttons open each of them on the current title.
+TEST_F(Instrumentos, TheBrowserOpensThemOnItsCurrentTitle)
+{
+    amb->local().exec(QStringLiteral("UPDATE path SET preview=1"));
+    Tfrmcr f;
+    ativa(&f);
+    Tabela *cr = dm().tblcr;
+    ASSERT_TRUE(cr->locate(QStringLiteral("nro"), 1));
+    const QString condicao = cr->filter();
+    auto abre = [](const char *classe) {
+        teste::responde([classe](QWidget *w) {
+            EXPECT_EQ(QString::fromLatin1(w->metaObject()->className()),
+                      QString::fromLatin1(classe));
+            teste::enviaTecla(w, Qt::Key_Escape);
+        });
+    };
+    abre("Tfrmhistoricocr");
+    teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F7);
+    abre("Tfrmreceita");
+    teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F3);
+    abre("QPrintPreviewDialog");
+    teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F10);
+    for (const char *b : {"btpromissoria", "bthistoricocli", "btcarne"}) {
+        abre("QPrintPreviewDialog");
+        f.findChild<QPushButton *>(QLatin1String(b))->click();
+    }
+    abre("Tfrmlancamentos");
+    f.btlancamentos->click();
+    EXPECT_EQ(historicos(1), (QStringList{historicoduplicata, historicopromissoria}));
+    // The list as it was, on the same title.
+    EXPECT_EQ(cr->filter(), condicao);
+    EXPECT_EQ(cr->value(QStringLiteral("nro")).toInt(), 1);
 }
