@@ -65,6 +65,8 @@ void vendas(qint64 codigo, QStringList &l)
 {
     Tdm &d = dm();
     Tabela *cupom = d.tblcupom;
+    // Declared first, put back last: the details after their master.
+    const Testado itens(d.tblcupom1), servicos(d.tblcupom3);
     const Testado guarda(cupom);
     cupom->close();
     cupom->setIndexName(QString());
@@ -73,8 +75,7 @@ void vendas(qint64 codigo, QStringList &l)
     cupom->setFiltered(true);
     cupom->open();
     for (Tabela *t : {d.tblcupom1, d.tblcupom3})
-        if (!t->isActive())
-            t->open();
+        t->open();
     double total = 0;
     auto tx = [](Tabela *t, const char *campo) { return t->text(QString::fromLatin1(campo)); };
     for (cupom->first(); !cupom->eof(); cupom->next()) {
