@@ -83,22 +83,22 @@ ColunaGrade col(const char *campo, const char *titulo, int largura = 0)
     return {QString::fromLatin1(campo), QString::fromUtf8(titulo), largura};
 }
 
-// The titles grid's columns.
+// The titles grid's columns; wide enough for the bold rows of settled and voided titles.
 QList<ColunaGrade> colunastitulos()
 {
-    return {col("forma_pgto", "Forma Orig.", 90),
-            col("data", "Data", 80),
-            col("documento", "Documento", 110),
-            col("vencimento", "Vencimento", 80),
-            col("valor", "Valor", 90),
+    return {col("forma_pgto", "Forma Orig.", 110),
+            col("data", "Data", 92),
+            col("documento", "Documento", 125),
+            col("vencimento", "Vencimento", 92),
+            col("valor", "Valor", 100),
             col("nome", "Nome do Cliente", 240),
             col("codigo", "Código", 60),
             col("atraso", "Atraso", 50),
             col("juro", "Juro R$", 80),
             col("multa", "Multa R$", 80),
-            col("corrigido", "Vl Vorrigido R$", 100),
+            col("corrigido", "Vl Vorrigido R$", 110),
             col("descricao", "Descrição do Título", 200),
-            col("dtatualizacao", "Dt.Cálculo", 80),
+            col("dtatualizacao", "Dt.Cálculo", 92),
             col("jurop", "Juro %", 60),
             col("multap", "Multa %", 60),
             col("cupom", "Receita Nr.", 70),
@@ -113,17 +113,17 @@ QList<ColunaGrade> colunastitulos()
 // The settled and voided titles' columns: fields the list does not carry show empty.
 QList<ColunaGrade> colunasfechados(bool baixados)
 {
-    QList<ColunaGrade> c{col("forma_pgto", "Forma Orig.", 90), col("data", "Data", 80),
-                         col("documento", "Documento", 110), col("vencimento", "Vencimento", 80),
-                         col("valor", "Valor", 90)};
+    QList<ColunaGrade> c{col("forma_pgto", "Forma Orig.", 110), col("data", "Data", 92),
+                         col("documento", "Documento", 125), col("vencimento", "Vencimento", 92),
+                         col("valor", "Valor", 100)};
     if (baixados)
-        c << col("vlpgto", "Vl.Pgto R$", 90) << col("dtbaixa", "Dt.Pgto", 80);
+        c << col("vlpgto", "Vl.Pgto R$", 100) << col("dtbaixa", "Dt.Pgto", 92);
     c << col("nome", "Nome do Cliente", 240) << col("codigo", "Código", 60)
       << col("atraso", "Atraso", 50) << col("juro", "Juro R$", 80) << col("multa", "Multa R$", 80)
-      << col("corrigido", "Vl Vorrigido R$", 100) << col("descricao", "Descrição do Título", 200);
+      << col("corrigido", "Vl Vorrigido R$", 110) << col("descricao", "Descrição do Título", 200);
     if (baixados)
         c << col("numero", "Número bancário", 100);
-    c << col("dtatualizacao", "Dt.Cálculo", 80) << col("jurop", "Juro %", 60)
+    c << col("dtatualizacao", "Dt.Cálculo", 92) << col("jurop", "Juro %", 60)
       << col("multap", "Multa %", 60) << col("descconta", "Conta do Financeiro", 150)
       << col("nome_banco_bloqueto", "Banco", 100) << col("nosso_numero", "Nosso Numero", 90)
       << col("remessa_numero", "Nro. Rem.", 70) << col("tipo", "Tipo", 40)
@@ -532,7 +532,7 @@ Tlista *Tfrmcr::listadetitulos(QWidget *pagina, const QString &arquivo, bool bai
 Tlista *Tfrmcr::historico(QWidget *pagina, const QString &arquivo)
 {
     return crialista(pagina, dm().tblcr1,
-                     {col("data", "Data", 80), col("hora", "Hora", 70),
+                     {col("data", "Data", 92), col("hora", "Hora", 70),
                       col("descricao", "Descrição", 420), col("funcion", "Operador", 70),
                       col("nome_funcion", "Nome do operador", 200)},
                      arquivo);
@@ -1040,6 +1040,8 @@ void Tfrmcr::seleciona()
         return;
     edtcodigo->setText(q->text(QStringLiteral("codigo")).trimmed());
     edtnome->setText(q->text(QStringLiteral("nome")).trimmed());
+    // The debtor is chosen by code: a name typed earlier on the titles would hide his titles.
+    setBuscageral(QString());
     status_operacional = paginafiltro;
     btaplicaClick();
 }

@@ -141,28 +141,48 @@ int atualizaencargoscr(const QString &condicao)
     const QDate dia = momento.date();
     const int funcion = sessao().quemfez;
     QStringList comandos;
-    int atualizados = 0;
+    struct Calculado {
+        qint64 nro;
+        Tencargos e;
+    };
+    QList<Calculado> calculados;
     for (const Titulo &t : std::as_const(titulos)) {
         if (t.semnome && nomes.contains(t.codigo))
             comandos << QStringLiteral("update cr set nome=") + literal(nomes.value(t.codigo)) +
                             QStringLiteral(" where nro=") + numero(t.nro) + QLatin1Char(';');
         if (!t.vencimento.isValid() || t.vencimento >= dia)
             continue;
-        const Tencargos e = encargos(Tcalculo::atualizacao, t.valor, t.jurop, t.multap,
-                                     t.tolerancia, t.vencimento, dia);
-        comandos << QStringLiteral("update cr set juro=") + numerosql(e.juro) +
-                        QStringLiteral(",multa=") + numerosql(e.multa) +
-                        QStringLiteral(" where nro=") + numero(t.nro) + QLatin1Char(';')
-                 << comandohistoricocr(t.nro, QStringLiteral("ATUALIZAÇÃO DE ENCARGOS"), dia,
-                                       momento.time(), funcion);
-        ++atualizados;
+        calculados.append({t.nro, encargos(Tcalculo::atualizacao, t.valor, t.jurop, t.multap,
+                                           t.tolerancia, t.vencimento, dia)});
+    }
+    // A few hundred titles a statement: a list of thousands is not thousands of round trips.
+    constexpr qsizetype lote = 500;
+    const QString resto = QLatin1Char(',') + datasql(dia) + QLatin1Char(',') +
+                          horasql(momento.time()) + QLatin1Char(',') +
+                          literal(QStringLiteral("ATUALIZAÇÃO DE ENCARGOS")) + QLatin1Char(',') +
+                          QString::number(funcion) + QLatin1Char(')');
+    for (qsizetype i = 0; i < calculados.size(); i += lote) {
+        const auto parte = calculados.mid(i, lote);
+        QString juro, multa, nros, linhas;
+        for (const Calculado &c : parte) {
+            const QString n = numero(c.nro);
+            juro += QStringLiteral(" when ") + n + QStringLiteral(" then ") + numerosql(c.e.juro);
+            multa += QStringLiteral(" when ") + n + QStringLiteral(" then ") + numerosql(c.e.multa);
+            nros += (nros.isEmpty() ? QString() : QStringLiteral(",")) + n;
+            linhas += (linhas.isEmpty() ? QStringLiteral("(") : QStringLiteral(",(")) + n + resto;
+        }
+        comandos << QStringLiteral("update cr set juro=case nro") + juro +
+                        QStringLiteral(" end,multa=case nro") + multa +
+                        QStringLiteral(" end where nro in (") + nros + QStringLiteral(");")
+                 << QStringLiteral("insert into cr1 (numero,data,hora,descricao,funcion) values ") +
+                        linhas + QLatin1Char(';');
     }
     if (comandos.isEmpty())
         return 0;
     Toperacao op(d, nomelog(QStringLiteral("atualiza_encargos_cr_")));
     op << comandos;
     op.executa();
-    return atualizados;
+    return int(calculados.size());
 }
 
 int migranotascr(const QString &condicao, QStringList *avisos)

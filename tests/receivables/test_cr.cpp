@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ protected:
         amb->executa(QStringLiteral(
             "insert into caixa (nro,data,descricao,documento,entrada,movimento,movimentocaixa,id,"
             "origem) values (1,'2024-05-02','RECTO','D2',50,20,20,30,'CR')"));
+        amb->executa(QStringLiteral("insert into formas (codigo,descricao) values (1,'DINHEIRO')"));
         amb->cria();
         sessao() = Tsessao();
         sessao().pedirsenha = true;
@@ -299,6 +301,8 @@ TEST_F(JanelaCr, NameSearchesOfTheTitlesAndOfTheDebtors)
     teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F12);
     EXPECT_EQ(dm().tblcr->filter(), f.filtro_cr);
     EXPECT_EQ(titulos().size(), 3);
+    teste::digita(f.dbgridcr->grade, QStringLiteral("maria")); // left in force
+    EXPECT_EQ(titulos(), QList<int>{4});
 
     f.paginas->setCurrentIndex(Tfrmcr::paginadevedores);
     EXPECT_EQ(dm().qrresumocr->recordCount(), 3); // voided titles count as owed
@@ -308,13 +312,126 @@ TEST_F(JanelaCr, NameSearchesOfTheTitlesAndOfTheDebtors)
     EXPECT_EQ(dm().qrresumocr->recordCount(), 1);
     EXPECT_EQ(f.edttotaldevedores->text(), formatavalor(100));
 
-    // Enter takes the debtor to the filter and lists his titles.
+    // Enter takes the debtor to the filter and lists his titles, whatever name was typed before.
     teste::enviaTecla(f.dbgriddevedores, Qt::Key_Return);
     EXPECT_EQ(f.edtcodigo->text(), QStringLiteral("10"));
     EXPECT_EQ(f.edtnome->text(), QStringLiteral("JOAO DA SILVA"));
     EXPECT_EQ(f.paginas->currentIndex(), int(Tfrmcr::paginatitulos));
+    EXPECT_TRUE(f.dbgridcr->edtbusca->text().isEmpty());
     EXPECT_EQ(titulos(), QList<int>{1});
     f.close();
     // The summary's statement is the data module's again.
     EXPECT_FALSE(dm().qrresumocr->sql().contains(QStringLiteral("JOAO")));
+}
+
+// Marked titles are settled together by F6, in one form of payment; the list goes on at the title
+// after them.
+TEST_F(JanelaCr, F6SettlesTheMarkedTitlesTogether)
+{
+    Tfrmcr f;
+    ativa(&f);
+    vai(5);
+    teste::enviaTeclas(f.dbgridcr->grade, {Qt::Key_Asterisk});
+    vai(1);
+    teste::enviaTeclas(f.dbgridcr->grade, {Qt::Key_Asterisk});
+    EXPECT_EQ(f.edtmarcados->text(), QStringLiteral("2"));
+    vai(1);
+    teste::respondeTeclas({Qt::Key_Return}); // the total
+    teste::respondeTeclas({Qt::Key_Return}); // "DINHEIRO"
+    teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F6);
+    ASSERT_EQ(teste::mensagensVistas().size(), 2);
+    EXPECT_TRUE(teste::mensagensVistas().value(0).startsWith(
+        QStringLiteral("Quitação de títulos em massa no valor de R$ ")));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where baixado=1")), 3);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where marca=1")), 2); // as they were
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where forma='DINHEIRO'")), 2);
+    EXPECT_EQ(titulos(), QList<int>{4});
+    EXPECT_EQ(dm().tblcr->value(QStringLiteral("nro")).toInt(), 4);
+    EXPECT_EQ(f.edtnominal->text(), formatavalor(80));
+    EXPECT_EQ(f.edtmarcados->text(), QStringLiteral("0")); // none open
+
+    // One title, no mark: its settlement window; Esc there settles nothing.
+    teste::limpaDialogos();
+    teste::respondeTeclas({Qt::Key_Escape});
+    teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F6);
+    ASSERT_EQ(teste::dialogosVistos().size(), 1);
+    EXPECT_EQ(teste::dialogosVistos().value(0).classe, QStringLiteral("Tfrmbaixacr"));
+    EXPECT_EQ(conta(QStringLiteral("select baixado from cr where nro=4")), 0);
+}
+
+// The filter page: the customer by code, a refused one cleared; a date that is none becomes the
+// month's first or last day; "Limpar (Desfiltrar)" lists this month's titles of the first kind.
+TEST_F(JanelaCr, TheFilterPageFindsTheCustomerAndMendsItsDates)
+{
+    Tfrmcr f;
+    ativa(&f);
+    f.paginas->setCurrentIndex(Tfrmcr::paginafiltro);
+    EXPECT_EQ(f.status_operacional, 0);
+    f.edtcodigo->setFocus();
+    teste::digita(f.edtcodigo, QStringLiteral("999"));
+    teste::respondeTeclas({Qt::Key_Return});
+    teste::enviaTecla(f.edtcodigo, Qt::Key_Return);
+    EXPECT_EQ(teste::mensagensVistas(),
+              QStringList{QStringLiteral("O cadastro não foi encontrado !")});
+    EXPECT_TRUE(f.edtcodigo->text().isEmpty());
+    teste::digita(f.edtcodigo, QStringLiteral("10"));
+    teste::enviaTecla(f.edtcodigo, Qt::Key_Return);
+    EXPECT_EQ(f.edtnome->text(), QStringLiteral("JOAO DA SILVA"));
+    EXPECT_EQ(f.focusWidget(), f.edtdoc);
+
+    f.edtdti->setText(QStringLiteral("31/02/2024"));
+    f.edtdtf->setText(QString());
+    f.edtdti->setFocus();
+    teste::enviaTecla(f.edtdti, Qt::Key_Down);
+    EXPECT_EQ(f.focusWidget(), f.edtdtf);
+    EXPECT_EQ(f.edtdti->text(), QStringLiteral("01/05/2024"));
+    teste::enviaTecla(f.edtdtf, Qt::Key_Up);
+    EXPECT_EQ(f.edtdtf->text(), QStringLiteral("31/05/2024"));
+
+    f.btaplica->click();
+    EXPECT_EQ(f.paginas->currentIndex(), int(Tfrmcr::paginatitulos));
+    EXPECT_EQ(titulos(), QList<int>{1});
+
+    amb->executa(QStringLiteral("update cr set tipo=1 where nro=5"));
+    f.edtdti->setText(QStringLiteral("01/01/2024"));
+    f.edtdoc->setText(QStringLiteral("D"));
+    f.btlimpa->click();
+    EXPECT_EQ(f.edtdti->text(), QStringLiteral("01/05/2024"));
+    EXPECT_EQ(f.edtdtf->text(), QStringLiteral("31/05/2024"));
+    EXPECT_TRUE(f.edtcodigo->text().isEmpty());
+    EXPECT_TRUE(f.edtnome->text().isEmpty());
+    EXPECT_EQ(f.cbtipo->currentText(), QStringLiteral("Título / Duplicata"));
+    EXPECT_EQ(titulos(), QList<int>{1}); // 4 is due in June, 5 is a cheque now
+}
+
+// F5 prints the list of the page shown, to the preview when the workstation asks for it.
+TEST_F(JanelaCr, F5PrintsTheListOfEachPage)
+{
+    amb->local().exec(QStringLiteral("UPDATE path SET preview=1"));
+    Tfrmcr f;
+    ativa(&f);
+    QStringList vistos;
+    const auto previa = [&vistos] {
+        teste::responde([&vistos](QWidget *w) {
+            if (qobject_cast<QPrintPreviewDialog *>(w) != nullptr)
+                vistos << w->windowTitle();
+            teste::enviaTecla(w, Qt::Key_Escape);
+        });
+    };
+    const struct {
+        int pagina;
+        QWidget *grade;
+    } paginas[] = {{Tfrmcr::paginatitulos, f.dbgridcr->grade},
+                   {Tfrmcr::paginabaixados, f.DBGridcrb->grade},
+                   {Tfrmcr::paginaanulados, f.DBGridcra->grade},
+                   {Tfrmcr::paginadevedores, f.dbgriddevedores}};
+    for (const auto &p : paginas) {
+        f.paginas->setCurrentIndex(p.pagina);
+        previa();
+        teste::enviaTecla(p.grade, Qt::Key_F5);
+    }
+    EXPECT_EQ(vistos,
+              (QStringList{QStringLiteral("Contas a receber"), QStringLiteral("Títulos recebidos"),
+                           QStringLiteral("Relação de títulos a receber anulados"),
+                           QStringLiteral("Resumo de Clientes Devedores")}));
 }

@@ -1,11 +1,14 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "data/udm.h"
 #include "receivables/ufiltrocr.h"
 #include "receivables/unotacr.h"
 #include "receivables/uoperacoescr.h"
+#include "receivables/uqrcr.h"
 #include "suite/uservidorarquivos.h"
 #include "tests/support/ambiente.h"
+#include "tests/support/pdf.h"
 
 #include <QDir>
 #include <QSet>
@@ -288,6 +291,32 @@ TEST_P(OperacoesCr, ChargesOfTheListAreComputedToToday)
     atualizaencargoscr(QStringLiteral("nro=8"));
     EXPECT_EQ(valor(QStringLiteral("select coalesce(nome,'') from cr where nro=8")).toString(),
               QString());
+
+    // A long list is written a few hundred titles a statement: each title gets its own figures.
+    QStringList linhas;
+    for (int i = 0; i < 1201; ++i)
+        linhas << QStringLiteral("(%1,10,'JOAO DA SILVA','2024-04-01','%2','2024-05-10',%3,3,2,0,"
+                                 "false,false,false)")
+                      .arg(1000 + i)
+                      .arg(i)
+                      .arg(100 + i);
+    amb->executa(QStringLiteral("insert into cr (nro,codigo,nome,data,documento,vencimento,valor,"
+                                "jurop,multap,tolerancia,baixado,anulado,marca) values ") +
+                 linhas.join(QLatin1Char(',')));
+    EXPECT_EQ(atualizaencargoscr(QStringLiteral("nro>=1000")), 1201);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1 where numero>=1000 and "
+                                   "descricao='ATUALIZAÇÃO DE ENCARGOS' and funcion=4")),
+              1201);
+    // 10 days at 3 % a month and a fine of 2 %: 1 % and 2 % of the value
+    for (int nro : {1000, 1499, 1500, 1999, 2000, 2200}) {
+        const double v = 100 + (nro - 1000);
+        EXPECT_NEAR(valor(QStringLiteral("select juro from cr where nro=%1").arg(nro)).toDouble(),
+                    v * 0.01, 1e-9)
+            << nro;
+        EXPECT_NEAR(valor(QStringLiteral("select multa from cr where nro=%1").arg(nro)).toDouble(),
+                    v * 0.02, 1e-9)
+            << nro;
+    }
 }
 
 TEST_P(OperacoesCr, OldNotesMoveToTheirFiles)
@@ -309,6 +338,70 @@ TEST_P(OperacoesCr, OldNotesMoveToTheirFiles)
     EXPECT_EQ(migranotascr(QStringLiteral("nro=5")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where obs is not null")), 0);
     EXPECT_TRUE(lenotacr(5).isEmpty());
+}
+
+// The lists as printed: the titles of the list with the totals the browser passes, the settled
+// titles with what was received, and the debtors with the total of their page.
+TEST_P(OperacoesCr, TheListsPrintTheirTitlesAndTotals)
+{
+    amb->executa(QStringLiteral("update sistema set fantasia='LOJA TESTE'"));
+    amb->executa(QStringLiteral("update cr set vlpgto=51.25,dtbaixa='2024-05-02' where nro=2"));
+    Tfiltrocr f;
+    f.inicio = QDate(2024, 1, 1);
+    f.fim = QDate(2024, 12, 31);
+    const QString periodo = ::periodo(f.inicio, f.fim);
+    Tabela *cr = dm().tblcr;
+    const auto abre = [&](const Tfiltrocr &filtro) {
+        cr->close();
+        cr->setIndexName(QStringLiteral("vencimento"));
+        cr->setFilter(filtrocr(filtro));
+        cr->setFiltered(true);
+        cr->open();
+    };
+    struct Caso {
+        const char *nome;
+        std::function<tesorel::report::OutputResult(const QString &)> grava;
+        std::vector<const char *> textos;
+    };
+    const Caso casos[] = {
+        {"open",
+         [&](const QString &pdf) {
+             abre(f);
+             return gravarelatoriopdf(
+                 Tqrcr(cr, QStringLiteral("Contas a receber"), periodo, 190, 3.5, 193.5), pdf);
+         },
+         {"Contas a receber", "Do período de 01/01/2024 a 31/12/2024", "JOAO DA SILVA", "D1",
+          "17/05/2024", "100,00", "Atualizado", "01/05/2024", "Total nominal R$", "190,00",
+          "Encargos R$", "3,50", "Total corrigido R$", "193,50"}},
+        {"settled",
+         [&](const QString &pdf) {
+             Tfiltrocr b = f;
+             b.pagina = 2;
+             abre(b);
+             return gravarelatoriopdf(Tqrcrb(cr, periodo, 280, 0, 281.25), pdf);
+         },
+         {"Títulos recebidos", "Recebido R$", "Quitado em", "VENDA 7/1", "51,25", "02/05/2024",
+          "Total recebido R$", "281,25"}},
+        {"debtors",
+         [&](const QString &pdf) {
+             dm().qrresumocr->open();
+             return gravarelatoriopdf(Tqrresumocr(dm().qrresumocr, 560), pdf);
+         },
+         {"Resumo de Clientes Devedores", "Telefone ( s )", "MARIA SOUZA", "Total nominal R$",
+          "560,00"}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString pdf =
+            QDir::current().filePath(QString::fromLatin1(c.nome) + QStringLiteral(".pdf"));
+        const auto r = c.grava(pdf);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        const QString texto = teste::paginasDoPdf(pdf).join(QLatin1Char('\n'));
+        EXPECT_TRUE(texto.contains(QStringLiteral("LOJA TESTE")));
+        for (const char *esperado : c.textos)
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n"
+                                                                     << texto.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, OperacoesCr, teste::ambosMotores(), teste::nomeMotor);
