@@ -445,6 +445,13 @@ void Tdm::criaTabelas()
         {"data",      "hora",           "descricao", "documento", "entrada", "saida",  "forma",
          "movimento", "movimentocaixa", "id",        "terminal",  "status",  "origem", "caixa",
          "serial",    "operador",       "cc",        "cupom",     "compra",  "filial", "nro"}));
+    // What the related entries of a title show of each cash row.
+    tblcaixa2->addLookup(lk("nome", "operador", "funcion", "codigo", "nome"));
+    tblcaixa2->addLookup(lk("desccc", "cc", "cc", "codigo", "descricao"));
+    tblcaixa2->addCalculated(QStringLiteral("descricao_id"), FieldType::Text, [](const Linha &l) {
+        return QVariant(descricaotipocaixa(l.valor(QStringLiteral("id"))));
+    });
+    regras::dinheiro(tblcaixa2, {"entrada", "saida"});
 
     // --- Expenses
     // ----------------------------------------------------------------------------------
@@ -474,6 +481,8 @@ void Tdm::criaTabelas()
     tbldespesas3->setFields(
         campos({"data", "descricao", "documento", "valor", "forma", "movimento", "movimentocaixa",
                 "classe", "conta", "cc", "codigo_funcionario"}));
+    tbldespesas3->addLookup(lk("desccc", "cc", "cc", "codigo", "descricao"));
+    regras::dinheiro(tbldespesas3, {"valor"});
 
     tbldesdobra = tabela(QStringLiteral("desdobra"));
     tbldesdobra->addCalculated(QStringLiteral("desc_tipo"), FieldType::Text, [](const Linha &l) {

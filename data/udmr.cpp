@@ -55,6 +55,8 @@ const QList<TableDef> &tabelas()
         monta("cidadesonline",
               {c("codigo", T::Integer), c("cidade", T::Text, 60), c("uf", T::Text, 2)},
               {{QStringLiteral("cidade"), {QStringLiteral("cidade")}}}),
+        // Text reports made line by line (the customer history), one line a row.
+        monta("lista", {c("descricao", T::Text, 250)}),
     };
     return defs;
 }
@@ -102,6 +104,7 @@ Tdmr::Tdmr(QObject *parent)
     cdsformas = nova("totalformas");
     cdsoperacoes = nova("totaloperacoes");
     cdscidades = nova("cidadesonline");
+    tbllista = nova("lista");
     regras::dinheiro(cdsmovimentos, {"entrada", "saida"});
     regras::dinheiro(cdsformas, {"valor"});
     regras::dinheiro(cdsoperacoes, {"valor"});
@@ -121,4 +124,19 @@ void Tdmr::esvaziaresumo()
         memoria.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(t->tableName()));
         t->refresh();
     }
+}
+
+void Tdmr::preenchelista(const QStringList &linhas)
+{
+    {
+        Transacao t(memoria);
+        memoria.exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(tbllista->tableName()));
+        for (const QString &l : linhas)
+            memoria.exec(QStringLiteral("INSERT INTO ") + quoteIdentifier(tbllista->tableName()) +
+                             QStringLiteral(" (descricao) VALUES (?)"),
+                         {l});
+        t.confirma();
+    }
+    tbllista->close();
+    tbllista->open();
 }

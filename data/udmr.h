@@ -4,12 +4,14 @@
 #include "platform/store/tabela.h"
 
 #include <QObject>
+#include <QStringList>
 
 using tesorel::store::Database;
 using tesorel::store::Tabela;
 
 // The second data module: tables that live only in memory while the program runs -- the copies of
-// a shift and its totals that the shift summary fills, and the city list fetched online.
+// a shift and its totals that the shift summary fills, the city list fetched online, and the
+// lines of a text report.
 class Tdmr : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +28,10 @@ public:
     Tabela *cdsformas;     // totals by form of payment
     Tabela *cdsoperacoes;  // totals by kind of operation
     Tabela *cdscidades;    // the online city list: codigo, cidade, uf
+    Tabela *tbllista;      // a text report's lines, in order: descricao
+
+    // Empties the list and fills it with the lines, in order.
+    void preenchelista(const QStringList &linhas);
 
     // Empties the shift summary's tables before a new summary.
     void esvaziaresumo();

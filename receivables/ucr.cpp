@@ -349,6 +349,19 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     btmigraobs->setFixedSize(18, 18);
     btmigraobs->setToolTip(QStringLiteral("Observações para arquivos"));
     QPushButton *csv1 = botaocsv(dbgridcr);
+    btmovimento = botao(dbgridcr, QStringLiteral("F3 - Abrir movimento"), "btmovimento", Qt::Key_F3,
+                        [this] { abremovimentocr(); });
+    bthistorico = botao(dbgridcr, QStringLiteral("F7 - Digitar histórico"), "bthistorico",
+                        Qt::Key_F7, [this] { digitahistorico(); });
+    btduplicata = botao(dbgridcr, QStringLiteral("F10 - Duplicata"), "btduplicata", Qt::Key_F10,
+                        [this] { duplicata(); });
+    bthistoricocli = botao(dbgridcr, QStringLiteral("Historico do cliente"), "bthistoricocli", 0,
+                           [this] { historicodocliente(); });
+    btcarne = botao(dbgridcr, QStringLiteral("Carnê"), "btcarne", 0, [this] { carne(); });
+    btpromissoria = botao(dbgridcr, QStringLiteral("Promissória"), "btpromissoria", 0,
+                          [this] { promissoria(); });
+    btlancamentos = botao(dbgridcr, QStringLiteral("Lançamentos relacionados"), "btlancamentos", 0,
+                          [this] { lancamentos(dbgridcr); });
 
     auto *b1 = new QGridLayout;
     b1->setSpacing(3);
@@ -359,6 +372,10 @@ Tfrmcr::Tfrmcr(QWidget *parent)
         b1->addWidget(linha1.at(i), 0, i);
     for (int i = 0; i < linha2.size(); ++i)
         b1->addWidget(linha2.at(i), 1, i);
+    const QList<QPushButton *> linha3{btmovimento, bthistorico,   btduplicata,  bthistoricocli,
+                                      btcarne,     btpromissoria, btlancamentos};
+    for (int i = 0; i < linha3.size(); ++i)
+        b1->addWidget(linha3.at(i), 2, i);
     b1->addWidget(btmigraobs, 1, int(linha2.size()));
     corpo1->addLayout(b1);
 
@@ -387,8 +404,12 @@ Tfrmcr::Tfrmcr(QWidget *parent)
                       [this] { estorna(); });
     btvoltab = botao(DBGridcrb, QStringLiteral("ESC - Voltar"), "btvoltab", 0,
                      [this] { mostrapagina(paginatitulos); });
+    btobsb = botao(DBGridcrb, QStringLiteral("F2 - Editar observações"), "btobsb", Qt::Key_F2,
+                   [this] { editaobservacoes(DBGridcrb); });
+    btlancamentosb = botao(DBGridcrb, QStringLiteral("Lançamentos relacionados"), "btlancamentosb",
+                           0, [this] { lancamentos(DBGridcrb); });
     auto *b2 = new QHBoxLayout;
-    for (QPushButton *b : {btlistagemb, btestorna, botaocsv(DBGridcrb)})
+    for (QPushButton *b : {btlistagemb, btestorna, btobsb, btlancamentosb, botaocsv(DBGridcrb)})
         b2->addWidget(b);
     b2->addStretch(1);
     b2->addWidget(btvoltab);
@@ -407,8 +428,10 @@ Tfrmcr::Tfrmcr(QWidget *parent)
                       [this] { reativa(); });
     btvoltaa = botao(DBGridcra, QStringLiteral("ESC - Voltar"), "btvoltaa", 0,
                      [this] { mostrapagina(paginatitulos); });
+    btobsa = botao(DBGridcra, QStringLiteral("F2 - Editar observações"), "btobsa", Qt::Key_F2,
+                   [this] { editaobservacoes(DBGridcra); });
     auto *b3 = new QHBoxLayout;
-    for (QPushButton *b : {btlistagema, btreativa, botaocsv(DBGridcra)})
+    for (QPushButton *b : {btlistagema, btreativa, btobsa, botaocsv(DBGridcra)})
         b3->addWidget(b);
     b3->addStretch(1);
     b3->addWidget(btvoltaa);

@@ -37,11 +37,14 @@ public:
     Tlista *dbgridcr, *dbgridhistorico;
     QPushButton *btnovo, *btaltera, *btapaga, *btvolta, *btlistagem, *btbaixa, *btanula,
         *btatualiza, *btmarca, *btmarcatudo, *btdesmarca, *btmigraobs;
+    QPushButton *btmovimento, *bthistorico, *btduplicata, *bthistoricocli, *btcarne, *btpromissoria,
+        *btlancamentos;
     QLineEdit *edtnominal, *edtencargos, *edttotal, *edtmarcados;
 
     // --- "Títulos baixados" and "Títulos anulados" ---------------------------------------------
     Tlista *DBGridcrb, *dbgridhistcrb, *DBGridcra, *dbgridhistcra;
     QPushButton *btlistagemb, *btestorna, *btvoltab, *btlistagema, *btreativa, *btvoltaa;
+    QPushButton *btobsb, *btlancamentosb, *btobsa;
 
     // --- "Resumo de devedores" ------------------------------------------------------------------
     tesorel::ui::Grade *dbgriddevedores; // over the debtors' summary query
@@ -67,6 +70,16 @@ public:
     void migranotas();
     void seleciona(); // the debtor chosen
     void listagemdevedores();
+    // Around the current title: the sale it came from, a history line, its note, the entries of
+    // its movement, the customer's history, and the printed instruments.
+    void abremovimentocr();
+    void digitahistorico();
+    void editaobservacoes(Tlista *l);
+    void lancamentos(Tlista *l);
+    void historicodocliente();
+    void promissoria();
+    void duplicata();
+    void carne();
 
     void totaliza() override;
 
