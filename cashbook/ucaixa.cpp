@@ -500,13 +500,16 @@ void Tfrmcaixa::btabrirClick()
 
 void Tfrmcaixa::btmigraClick()
 {
-    executa(lista, [this] {
+    QStringList avisos;
+    executa(lista, [&] {
         try {
-            migranotas(condicao());
+            migranotas(condicao(), &avisos);
         } catch (const Terro &e) {
-            recusa(e.mensagem());
+            avisos << e.mensagem();
         }
     });
+    for (const QString &a : std::as_const(avisos))
+        recusa(a);
 }
 
 // --- Reports and summaries

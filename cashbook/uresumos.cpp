@@ -197,33 +197,7 @@ void resumocentros(const QString &condicao)
     acumula("cc", "cc", condicao);
 }
 
-int migranotas(const QString &condicao)
+int migranotas(const QString &condicao, QStringList *avisos)
 {
-    Tdm &d = dm();
-    QString c = condicao.trimmed();
-    c = (c.isEmpty() ? QString() : QLatin1Char('(') + c + QStringLiteral(") and ")) +
-        QStringLiteral("obs<>null");
-    Consulta q(d.dbdados, d.catalogo());
-    q.setSql(QStringLiteral("select nro,obs from caixa where ") + c +
-             QStringLiteral(" order by nro"));
-    q.open();
-    const QString pasta = pastadocumentos();
-    QStringList comandos;
-    for (q.first(); !q.eof(); q.next()) {
-        const qint64 nro = q.value(QStringLiteral("nro")).toLongLong();
-        const QString obs = q.value(QStringLiteral("obs")).toString();
-        if (obs.size() >= 3) {
-            QString arquivo = arquivonotacaixa(nro);
-            if (!recebetexto(pasta, arquivo).isEmpty())
-                arquivo =
-                    QStringLiteral("obscx_") + QString::number(nro) + QStringLiteral("(2).txt");
-            // A note that could not be written stays where it is.
-            if (!gravatexto(obs, pasta, arquivo))
-                continue;
-        }
-        comandos << QStringLiteral("update caixa set obs=null where nro=") + QString::number(nro);
-    }
-    if (!comandos.isEmpty())
-        tesorel::store::executaScript(d.dbdados, d.catalogo(), comandos);
-    return int(comandos.size());
+    return movenotasantigas(QStringLiteral("caixa"), QStringLiteral("obscx_"), condicao, avisos);
 }

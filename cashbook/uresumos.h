@@ -58,6 +58,6 @@ QStringList textoformas();
 void resumocontas(const QString &condicao);
 void resumocentros(const QString &condicao);
 
-// Moves the notes kept in the rows of the condition into notes files; a row whose note could not
-// be written keeps it. Answers how many rows were cleared.
-int migranotas(const QString &condicao);
+// Moves the notes kept in the rows of the condition into notes files (movenotasantigas); a row
+// whose note could not be written keeps it and is named in avisos. Answers how many were moved.
+int migranotas(const QString &condicao, QStringList *avisos = nullptr);

@@ -128,36 +128,8 @@ QString notadesp(qint64 nro)
 
 int migranotasdesp(const QString &condicao, QStringList *avisos)
 {
-    Tdm &base = dm();
-    Consulta q(base.dbdados, base.catalogo());
-    q.setSql(QStringLiteral("select nro,obs from despesas where ") +
-             (condicao.trimmed().isEmpty()
-                  ? QString()
-                  : QLatin1Char('(') + condicao + QStringLiteral(") and ")) +
-             QStringLiteral("obs<>null"));
-    q.open();
-    int movidas = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        const qint64 nro = q.value(QStringLiteral("nro")).toLongLong();
-        const QString obs = q.value(QStringLiteral("obs")).toString();
-        if (obs.size() >= 3) {
-            QString arquivo = arquivonotadesp(nro);
-            // A note file already there is someone's note: it stays.
-            if (!recebetexto(pastadocumentos(), arquivo).isEmpty())
-                arquivo =
-                    QStringLiteral("obsdesp_") + QString::number(nro) + QStringLiteral("(2).txt");
-            if (!gravatexto(obs, pastadocumentos(), arquivo)) {
-                if (avisos != nullptr)
-                    *avisos << naogravou(arquivo);
-                continue;
-            }
-            ++movidas;
-        }
-        tesorel::store::executaScript(
-            base.dbdados, base.catalogo(),
-            {QStringLiteral("update despesas set obs=null where nro=") + QString::number(nro)});
-    }
-    return movidas;
+    return movenotasantigas(QStringLiteral("despesas"), QStringLiteral("obsdesp_"), condicao,
+                            avisos);
 }
 
 QString despesas::itemcodigo(qint64 codigo, const QString &descricao)

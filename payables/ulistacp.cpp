@@ -152,34 +152,5 @@ Ttotaiscccp totaiscccp()
 
 int migranotascp(const QString &condicao, QStringList *avisos)
 {
-    Tdm &d = dm();
-    Consulta q(d.dbdados, d.catalogo());
-    q.setSql(QStringLiteral("select nro,obs from cp where ") +
-             (condicao.trimmed().isEmpty()
-                  ? QString()
-                  : QLatin1Char('(') + condicao + QStringLiteral(") and ")) +
-             QStringLiteral("obs<>null"));
-    q.open();
-    int movidas = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        const qint64 nro = q.value(QStringLiteral("nro")).toLongLong();
-        const QString obs = q.value(QStringLiteral("obs")).toString();
-        if (obs.size() >= 3) {
-            QString arquivo = arquivonotacp(nro);
-            // A note file already there is someone's note: it stays.
-            if (!recebetexto(pastadocumentos(), arquivo).isEmpty())
-                arquivo =
-                    QStringLiteral("obscp_") + QString::number(nro) + QStringLiteral("(2).txt");
-            if (!gravatexto(obs, pastadocumentos(), arquivo)) {
-                if (avisos != nullptr)
-                    *avisos << naogravou(arquivo);
-                continue;
-            }
-            ++movidas;
-        }
-        tesorel::store::executaScript(
-            d.dbdados, d.catalogo(),
-            {QStringLiteral("update cp set obs=null where nro=") + QString::number(nro)});
-    }
-    return movidas;
+    return movenotasantigas(QStringLiteral("cp"), QStringLiteral("obscp_"), condicao, avisos);
 }

@@ -2,6 +2,8 @@
 
 #include "common/ufuncoes.h"
 #include "data/udm.h"
+#include "platform/core/terro.h"
+#include "platform/store/consulta.h"
 #include "suite/udmacbr.h"
 
 #include <QDir>
@@ -165,6 +167,41 @@ QString pastadocumentos()
 QString arquivonotacli(const QString &codigo)
 {
     return QStringLiteral("obscli_") + codigo + QStringLiteral(".txt");
+}
+
+int movenotasantigas(const QString &tabela, const QString &prefixo, const QString &condicao,
+                     QStringList *avisos)
+{
+    Tdm &d = dm();
+    const QString c = condicao.trimmed();
+    tesorel::store::Consulta q(d.dbdados, d.catalogo());
+    q.setSql(QStringLiteral("select nro,obs from ") + tabela + QStringLiteral(" where ") +
+             (c.isEmpty() ? QString() : QLatin1Char('(') + c + QStringLiteral(") and ")) +
+             QStringLiteral("obs<>null order by nro"));
+    q.open();
+    const QString pasta = pastadocumentos();
+    int movidas = 0;
+    for (q.first(); !q.eof(); q.next()) {
+        const qint64 nro = q.value(QStringLiteral("nro")).toLongLong();
+        const QString obs = q.value(QStringLiteral("obs")).toString();
+        if (obs.size() >= 3) {
+            QString arquivo = prefixo + QString::number(nro) + QStringLiteral(".txt");
+            if (!recebetexto(pasta, arquivo).isEmpty())
+                arquivo = prefixo + QString::number(nro) + QStringLiteral("(2).txt");
+            if (!gravatexto(obs, pasta, arquivo)) {
+                if (avisos != nullptr)
+                    *avisos << naogravou(arquivo);
+                continue;
+            }
+            ++movidas;
+        }
+        // Row by row: what was moved before a failure stays moved.
+        tesorel::store::executaScript(d.dbdados, d.catalogo(),
+                                      {QStringLiteral("update ") + tabela +
+                                       QStringLiteral(" set obs=null where nro=") +
+                                       QString::number(nro)});
+    }
+    return movidas;
 }
 
 bool servidorativo()

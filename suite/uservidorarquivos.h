@@ -35,6 +35,13 @@ QString enviarequisicao(const QString &requisicao, const QString &endereco);
 // The documents folder of the data folder, and the file of a party's note in it.
 QString pastadocumentos();
 QString arquivonotacli(const QString &codigo);
+// Moves the old notes kept in the `obs` column of a table keyed by `nro` (its rows under the
+// condition, which may be empty) into note files "<prefixo><nro>.txt" of the documents folder, or
+// "(2)" beside a file already there (someone's note stays). A note under 3 characters means nothing
+// and is only cleared; one that cannot be written stays in its row and its file is named in
+// avisos. Answers how many notes went into files.
+int movenotasantigas(const QString &tabela, const QString &prefixo, const QString &condicao,
+                     QStringList *avisos = nullptr);
 
 bool servidorativo();
 bool pastaexiste(const QString &pasta);

@@ -406,7 +406,8 @@ TEST_P(Caixa, OldNotesMoveIntoNotesFiles)
         gravatexto(QStringLiteral("antiga"), pastadocumentos(), QStringLiteral("obscx_3.txt")));
     Tfiltrocaixa f;
     f.fim = QDate(2024, 5, 31);
-    EXPECT_EQ(migranotas(f.condicao()), 3);
+    // Two notes go into files; the one too short to mean anything is only cleared.
+    EXPECT_EQ(migranotas(f.condicao()), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa WHERE obs IS NULL")), 3);
     EXPECT_EQ(recebetexto(pastadocumentos(), QStringLiteral("obscx_1.txt")), QString());
     EXPECT_EQ(recebetexto(pastadocumentos(), QStringLiteral("obscx_2.txt")).trimmed(),
