@@ -142,7 +142,7 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     lblpix->setObjectName(QStringLiteral("lblpix"));
     lblpix->setAlignment(Qt::AlignCenter);
     lblpix->setWordWrap(true);
-    lblpix->setMinimumSize(170, 170);
+    lblpix->setMinimumSize(200, 200);
     lblpix->hide();
 
     auto *titulo = new QLabel(QStringLiteral("Quitação de título a receber"), this);
@@ -399,7 +399,7 @@ void Tfrmbaixacr::atualizapix()
     }
     lblpix->setVisible(!m_pix.isEmpty());
     if (!m_pix.isEmpty()) {
-        lblpix->setPixmap(imagemqr(m_pix, 170));
+        lblpix->setPixmap(imagemqr(m_pix, 200));
         lblpix->setToolTip(QStringLiteral("Pix de R$ ") + formatavalor(*valor).trimmed());
     }
 }

@@ -449,6 +449,29 @@ TEST_F(BaixaCr, WindowQrCodeFollowsTheAmount)
     f->reject();
 }
 
+// Settling prints, on a model with a QR command, the code of the amount being paid.
+TEST_F(BaixaCr, SettlingPrintsThePixOfTheAmountPaid)
+{
+    ComPix pix;
+    amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode='29#40#107' WHERE codigo=1"));
+    teste::Escuta escuta;
+    ASSERT_TRUE(escuta.ativa());
+    impressora(escuta, QStringLiteral("1"));
+    auto f = quita(2);
+    f->edtpgto->setFocus();
+    teste::digita(f->edtpgto, QStringLiteral("55,50"));
+    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
+    teste::respondeTeclas({Qt::Key_Return}); // yes
+    teste::respondeTeclas({Qt::Key_F3});     // 40 columns
+    teste::respondeTeclas({Qt::Key_Escape}); // once is enough
+    f->btokClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    const auto bytes = escuta.recebe(5000);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(bytes->contains(tesorel::rawprint::qrCodeCommand(
+        pixdotitulo(55.5, QStringLiteral("5101000000021")).toLatin1())));
+}
+
 TEST_F(BaixaCr, BulkSettlementAsksTheTotalAndTheForm)
 {
     amb->executa(QStringLiteral("update cr set marca=true"));
