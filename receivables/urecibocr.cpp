@@ -97,13 +97,18 @@ QList<QByteArray> cupomrecibo(const QStringList &linhas, const QString &modelo, 
     const QByteArray qr = pix.isEmpty() ? QByteArray() : comandoqrcode(modelo, pix.toLatin1());
     if (qr.isEmpty())
         return tesorel::rawprint::receiptLines(empresarecibo(), m, true, linhas);
-    QList<QByteArray> l = tesorel::rawprint::receiptLines(
-        empresarecibo(), m, true, QStringList(linhas) << QStringLiteral("Pague com Pix:"));
-    // Under the lines, before the closing rule, the feed, the cutter and the drawer.
-    const qsizetype fim =
-        1 + m->avanco + (m->guilhotina.isEmpty() ? 0 : 1) + (m->gaveta.isEmpty() ? 0 : 1);
-    l.insert(l.size() - fim, qr);
-    return l;
+    // Under the lines, but before a closing form feed, which would put it on the next page.
+    const QString legenda = QStringLiteral("Pague com Pix:");
+    QStringList l = linhas;
+    qsizetype i = l.size();
+    if (i > 0 && l.last().contains(QLatin1Char('\f')))
+        --i;
+    l.insert(i, legenda);
+    // After the caption come only the form feed, the rule and the printer's commands.
+    QList<QByteArray> b = tesorel::rawprint::receiptLines(empresarecibo(), m, true, l);
+    const qsizetype onde = b.lastIndexOf(legenda.toLatin1());
+    b.insert(onde + 1, qr);
+    return b;
 }
 
 Tqrrecibocr::Tqrrecibocr(const QString &titulo, const QDate &emissao, const QStringList &memo,

@@ -372,25 +372,36 @@ TEST_F(BaixaCr, TerminalReceiptWithPix)
     EXPECT_EQ(lido->centavos, 10210);
     EXPECT_EQ(lido->txid, QStringLiteral("5101000000014"));
 
-    QFile arquivo(qEnvironmentVariable("TESOREL_FONTES") +
-                  QStringLiteral("/tests/receivables/recibos/recibo40_modelo.txt"));
-    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
-    const QByteArray comum = arquivo.readAll();
-    const QByteArray regra = QByteArray(48, '=') + "\r\n";
-    const qsizetype fim = comum.lastIndexOf(regra);
-    ASSERT_GT(fim, 0);
-    const QByteArray compix = comum.left(fim) + "Pague com Pix:\r\n" +
-                              tesorel::rawprint::qrCodeCommand(payload.toLatin1()) + "\r\n" +
-                              comum.mid(fim);
-    for (const bool qr : {true, false}) {
-        amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode=? WHERE codigo=1"),
-                          {qr ? QStringLiteral("29#40#107") : QString()});
-        teste::Escuta escuta;
-        impressora(escuta, QStringLiteral("1"));
-        ASSERT_TRUE(imprimeterminal(cupomrecibo(recibo40(r), QString(), payload), QString()));
-        const auto bytes = escuta.recebe(5000);
-        ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(*bytes, qr ? compix : comum) << qr;
+    // Where the caption and the QR code go: before the closing rule, or before the 80 columns'
+    // form feed, which would put them on the next page.
+    const struct {
+        const char *arquivo;
+        bool oitenta;
+        QByteArray antes;
+    } casos[] = {{"recibo40_modelo.txt", false, QByteArray(48, '=') + "\r\n"},
+                 {"recibo80_modelo.txt", true, " \f\r\n"}};
+    for (const auto &c : casos) {
+        QFile arquivo(qEnvironmentVariable("TESOREL_FONTES") +
+                      QStringLiteral("/tests/receivables/recibos/") +
+                      QString::fromLatin1(c.arquivo));
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray comum = arquivo.readAll();
+        const qsizetype fim = comum.lastIndexOf(c.antes);
+        ASSERT_GT(fim, 0);
+        const QByteArray compix = comum.left(fim) + "Pague com Pix:\r\n" +
+                                  tesorel::rawprint::qrCodeCommand(payload.toLatin1()) + "\r\n" +
+                                  comum.mid(fim);
+        for (const bool qr : {true, false}) {
+            amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode=? WHERE codigo=1"),
+                              {qr ? QStringLiteral("29#40#107") : QString()});
+            teste::Escuta escuta;
+            impressora(escuta, QStringLiteral("1"));
+            ASSERT_TRUE(imprimeterminal(
+                cupomrecibo(c.oitenta ? recibo80(r) : recibo40(r), QString(), payload), QString()));
+            const auto bytes = escuta.recebe(5000);
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(*bytes, qr ? compix : comum) << c.arquivo << qr;
+        }
     }
 }
 
