@@ -6,6 +6,8 @@
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
+#include "platform/core/terro.h"
+#include "platform/report/barcode.h"
 #include "receivables/uformaimpressao.h"
 #include "receivables/ulistas.h"
 #include "receivables/unotacr.h"
@@ -17,8 +19,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,6 +57,24 @@ QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
 double valorde(const Campo *c)
 {
     return valordotextoopcional(c->text()).value_or(0);
+}
+
+// The QR code as a picture about `lado` pixels wide, whole modules so that a reader finds them.
+QPixmap imagemqr(const QString &dados, int lado)
+{
+    using tesorel::report::Barcode;
+    const Barcode qr = Barcode::encode(tesorel::report::Symbology::QrCode, dados);
+    if (!qr.isValid() || qr.size().width() <= 0)
+        return {};
+    const int modulos = int(qr.size().width());
+    const int px = std::max(1, lado / modulos) * modulos;
+    QImage img(px, px, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    qr.paint(p, QRectF(0, 0, px, px));
+    p.end();
+    return QPixmap::fromImage(img);
 }
 
 void abretabela(Tabela *t)
@@ -115,6 +138,13 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     btok = botao(this, QStringLiteral("&Quitar"), "btok");
     btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
 
+    lblpix = new QLabel(this);
+    lblpix->setObjectName(QStringLiteral("lblpix"));
+    lblpix->setAlignment(Qt::AlignCenter);
+    lblpix->setWordWrap(true);
+    lblpix->setMinimumSize(200, 200);
+    lblpix->hide();
+
     auto *titulo = new QLabel(QStringLiteral("Quitação de título a receber"), this);
     QFont f = titulo->font();
     f.setPointSize(f.pointSize() + 5);
@@ -162,7 +192,8 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     poe(QStringLiteral("F6 - Centro de Custo"), cbcc, 7, 2);
     poe(QStringLiteral("F8 - Caixa conta "), cbtipo, 7, 3);
     grade->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 8,
-                     0, 1, 4);
+                     0, 1, 3);
+    grade->addWidget(lblpix, 8, 3);
     grade->setRowStretch(8, 1);
 
     auto *botoes = new QHBoxLayout;
@@ -188,6 +219,8 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     cadeia->aoEnter(cbcc, [this] { btokClick(); });
     connect(edtdtpgto, &Campo::saida, this, &Tfrmbaixacr::edtdtpgtoExit);
     connect(edtpgto, &Campo::saida, this, &Tfrmbaixacr::calculasaldo);
+    connect(edtpgto, &QLineEdit::textChanged, this, &Tfrmbaixacr::atualizapix);
+    connect(edtdocumento, &QLineEdit::textChanged, this, &Tfrmbaixacr::atualizapix);
     connect(edtforma, &Campo::saida, this, &Tfrmbaixacr::calculasaldo);
     abreaoentrar(cbtipo);
     abreaoentrar(cbcc);
@@ -350,6 +383,27 @@ void Tfrmbaixacr::escolheforma()
         edtforma->setText(t->text(QStringLiteral("descricao")));
 }
 
+void Tfrmbaixacr::atualizapix()
+{
+    m_pix.clear();
+    lblpix->clear();
+    const auto valor = valordotextoopcional(edtpgto->text());
+    try {
+        // No amount yet: no code, rather than one that lets the payer choose it.
+        if (valor && *valor > 0)
+            m_pix = pixdotitulo(*valor, edtdocumento->text());
+    } catch (const Terro &e) {
+        lblpix->setText(e.mensagem());
+        lblpix->show();
+        return;
+    }
+    lblpix->setVisible(!m_pix.isEmpty());
+    if (!m_pix.isEmpty()) {
+        lblpix->setPixmap(imagemqr(m_pix, 200));
+        lblpix->setToolTip(QStringLiteral("Pix de R$ ") + formatavalor(*valor).trimmed());
+    }
+}
+
 // --- Settling -----------------------------------------------------------------------------------
 
 bool Tfrmbaixacr::imprimerecibo()
@@ -374,13 +428,17 @@ bool Tfrmbaixacr::imprimerecibo()
     r.tolerancia = m_titulo.tolerancia;
     r.corrigido = valorde(edtvlcorrigido);
     r.forma = edtforma->text();
+    // The window already shows why there is no code when the Pix settings are wrong: the receipt
+    // goes without it rather than keep the customer waiting.
+    atualizapix();
     if (forma == Tfrmformaimpressao::windows)
-        return imprimerelatorio(
-            Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(), memorecibo(r)));
-    const QStringList linhas = forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r);
+        return imprimerelatorio(Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(),
+                                            memorecibo(r), m_pix));
+    const QList<QByteArray> linhas = cupomrecibo(
+        forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r), QString(), m_pix);
     bool impresso = false;
     do {
-        impresso = imprimecupom(linhas, QString(), QString(), true) || impresso;
+        impresso = imprimeterminal(linhas, QString()) || impresso;
     } while (exibealerta(QStringLiteral("Imprimir novamente ?!"), 1));
     return impresso;
 }

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 namespace tesorel::store {
 class Tabela;
@@ -27,6 +28,11 @@ public:
     QCheckBox *cbnovo;
     tesorel::ui::Memo *edtobs;
     QPushButton *btatualiza, *btok, *btvolta;
+    // The Pix QR code of the amount being paid; hidden when the shop has no Pix key, the reason
+    // when its Pix settings are wrong.
+    QLabel *lblpix;
+    // The BR Code the QR code shows now; empty when none is shown.
+    QString pix() const { return m_pix; }
 
     void btatualizaClick(); // "F7 - Atualizar cálculo"
     void btokClick();       // "&Quitar"
@@ -44,8 +50,10 @@ private:
     void escolheforma();
     QDate datapagamento();
     bool imprimerecibo(); // true when a receipt was printed
+    void atualizapix();
 
     Tquitacao m_titulo;
+    QString m_pix;
 };
 
 // The bulk settlement of the marked titles of a list: the total asked to be confirmed, the form

@@ -66,5 +66,9 @@ void imprimecarne(Tabela *cr)
         recusa(QStringLiteral("Sem registro para imprimir"));
         return;
     }
-    imprimerelatorio(Tqrcarne(cr, empresainstrumento()));
+    try {
+        imprimerelatorio(Tqrcarne(cr, empresainstrumento()));
+    } catch (const Terro &e) {
+        recusa(e.mensagem()); // the Pix settings: a booklet can wait until they are mended
+    }
 }

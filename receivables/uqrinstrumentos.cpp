@@ -8,6 +8,7 @@
 #include "platform/core/terro.h"
 #include "platform/report/dataset_source.h"
 #include "platform/store/tabela.h"
+#include "receivables/urecibocr.h"
 #include "receivables/utitulocr.h"
 
 using tesorel::report::Band;
@@ -162,7 +163,8 @@ void duplicata(Band &b, double y0, double w, const Tinstrumento &t, const Tempre
 }
 
 // One half of a booklet's band: the stub or the coupon.
-void metade(Band &b, double x, double w, const Tempresainstrumento &e)
+// One half of a booklet band; the coupon also carries the Pix QR code of the instalment.
+void metade(Band &b, double x, double w, const Tempresainstrumento &e, bool pix = false)
 {
     constexpr double h = 4;
     auto campo = [](const char *nome) {
@@ -173,8 +175,10 @@ void metade(Band &b, double x, double w, const Tempresainstrumento &e)
     b.label(QRectF(x + 1.5, 2, w - 3, 5), e.fantasia, negrito(10));
     double y = 8;
     b.label(QRectF(x + 1.5, y, 14, h), QStringLiteral("Cliente"), negrito(8));
+    // The texts beside the QR code stop short of it.
+    const double t = pix ? w - 31 : w;
     b.computed(
-        QRectF(x + 15.5, y, w - 17, h),
+        QRectF(x + 15.5, y, t - 17, h),
         [](const Context &c) -> QString {
             return c.text(QStringLiteral("codigo")).trimmed() + QStringLiteral(" - ") +
                    c.text(QStringLiteral("nome")).trimmed();
@@ -182,19 +186,19 @@ void metade(Band &b, double x, double w, const Tempresainstrumento &e)
         normal(8));
     y += h;
     b.label(QRectF(x + 1.5, y, 20, h), QStringLiteral("Fatura Nr."), negrito(8));
-    b.computed(QRectF(x + 21.5, y, w - 23, h), campo("documento"), normal(8));
+    b.computed(QRectF(x + 21.5, y, t - 23, h), campo("documento"), normal(8));
     y += h;
     b.label(QRectF(x + 1.5, y, 20, h), QStringLiteral("Vencimento"), negrito(8));
-    b.computed(QRectF(x + 21.5, y, w - 23, h), campo("vencimento"), normal(8));
+    b.computed(QRectF(x + 21.5, y, t - 23, h), campo("vencimento"), normal(8));
     y += h;
     b.label(QRectF(x + 1.5, y, 20, h), QStringLiteral("Valor R$"), negrito(8));
-    b.computed(QRectF(x + 21.5, y, w - 23, h), campo("valor"), normal(8));
+    b.computed(QRectF(x + 21.5, y, t - 23, h), campo("valor"), normal(8));
     y += h + 0.5;
-    b.label(QRectF(x + 1.5, y, w - 3, h),
+    b.label(QRectF(x + 1.5, y, t - 3, h),
             QStringLiteral("Encargos financeiros por atraso de pagamento"), negrito(7));
     y += h;
     b.computed(
-        QRectF(x + 1.5, y, w - 3, h),
+        QRectF(x + 1.5, y, t - 3, h),
         [](const Context &c) -> QString {
             return QStringLiteral("Mora % ") + c.text(QStringLiteral("jurop")).trimmed() +
                    QStringLiteral("  Multa % ") + c.text(QStringLiteral("multap")).trimmed() +
@@ -202,6 +206,12 @@ void metade(Band &b, double x, double w, const Tempresainstrumento &e)
                    c.text(QStringLiteral("tolerancia")).trimmed() + QStringLiteral(" dias");
         },
         normal(7));
+    if (pix)
+        b.barcode(QRectF(x + w - 28, 7, 26, 26), tesorel::report::Symbology::QrCode,
+                  [](const Context &c) -> QString {
+                      return pixdotitulo(c.value(QStringLiteral("valor")).toDouble(),
+                                         c.text(QStringLiteral("documento")));
+                  });
     y += h + 1;
     // Blank on both sides of the bars, as wide as a reader needs to find where they begin.
     const double margem = std::min(8.0, w / 8);
@@ -388,7 +398,7 @@ Tqrcarne::Tqrcarne(Tabela *cr, const Tempresainstrumento &e)
     b.setHeight(68);
     const double canhoto = 72;
     metade(b, 0, canhoto, e);
-    metade(b, canhoto + 4, w - canhoto - 4, e);
+    metade(b, canhoto + 4, w - canhoto - 4, e, !pixdotitulo(0, QString()).isEmpty());
     // Where the stub is torn off, and where one band ends.
     for (double y = 2; y < 62; y += 3)
         b.line(QPointF(canhoto + 2, y), QPointF(canhoto + 2, y + 1.5), 0.15);

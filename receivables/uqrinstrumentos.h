@@ -54,7 +54,8 @@ public:
 };
 
 // The payment booklet: one band per title of the list, from its first row, each a stub and a
-// coupon with the document's Code 39 bar code.
+// coupon with the document's Code 39 bar code; the coupon also with the Pix QR code of its amount
+// when the shop has a Pix key. Throws Terro when the Pix settings are there but wrong.
 class Tqrcarne : public Trelatorio {
 public:
     Tqrcarne(tesorel::store::Tabela *cr, const Tempresainstrumento &e);

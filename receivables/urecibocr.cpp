@@ -1,6 +1,10 @@
 #include "receivables/urecibocr.h"
 
+#include "common/uconfig.h"
 #include "common/ufuncoes.h"
+#include "common/upix.h"
+#include "data/uescpos.h"
+#include "platform/rawprint/escpos.h"
 
 using namespace tesorel::report;
 
@@ -80,7 +84,35 @@ QStringList memorecibo(const Trecibocr &r)
     return l;
 }
 
-Tqrrecibocr::Tqrrecibocr(const QString &titulo, const QDate &emissao, const QStringList &memo)
+QString pixdotitulo(double valor, const QString &documento)
+{
+    if (configuracao(QStringLiteral("pix/chave"), {}).trimmed().isEmpty())
+        return {};
+    return brcodepix(valor, documento);
+}
+
+QList<QByteArray> cupomrecibo(const QStringList &linhas, const QString &modelo, const QString &pix)
+{
+    const auto m = modeloimpressora(modelo);
+    const QByteArray qr = pix.isEmpty() ? QByteArray() : comandoqrcode(modelo, pix.toLatin1());
+    if (qr.isEmpty())
+        return tesorel::rawprint::receiptLines(empresarecibo(), m, true, linhas);
+    // Under the lines, but before a closing form feed, which would put it on the next page.
+    const QString legenda = QStringLiteral("Pague com Pix:");
+    QStringList l = linhas;
+    qsizetype i = l.size();
+    if (i > 0 && l.last().contains(QLatin1Char('\f')))
+        --i;
+    l.insert(i, legenda);
+    // After the caption come only the form feed, the rule and the printer's commands.
+    QList<QByteArray> b = tesorel::rawprint::receiptLines(empresarecibo(), m, true, l);
+    const qsizetype onde = b.lastIndexOf(legenda.toLatin1());
+    b.insert(onde + 1, qr);
+    return b;
+}
+
+Tqrrecibocr::Tqrrecibocr(const QString &titulo, const QDate &emissao, const QStringList &memo,
+                         const QString &pix)
     : Trelatorio(titulo)
 {
     const double w = largura();
@@ -97,6 +129,13 @@ Tqrrecibocr::Tqrrecibocr(const QString &titulo, const QDate &emissao, const QStr
     for (const QString &l : memo) {
         texto.label(QRectF(0, y, w, linha), l, TextStyle::left(10).mono());
         y += linha;
+    }
+
+    if (!pix.isEmpty()) {
+        Band &qr = faixa(52);
+        qr.label(QRectF(0, 1, w, 5), QStringLiteral("Pague com Pix"), TextStyle::centre(10).bold());
+        qr.barcode(QRectF(w / 2 - 22, 7, 44, 44), Symbology::QrCode,
+                   [pix](const Context &) { return pix; });
     }
 
     Band &carimbo = faixa(40);

@@ -2,6 +2,8 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "platform/fiscal/pix.h"
+#include "platform/rawprint/escpos.h"
 #include "platform/ui/campo.h"
 #include "platform/ui/formulario.h"
 #include "receivables/ubaixacr.h"
@@ -17,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -328,6 +331,156 @@ TEST_F(BaixaCr, WindowsReceiptShowsTheChargesOnlyWhenLate)
         EXPECT_EQ(t.contains(QStringLiteral("Juros de mora R$...:")), atrasado);
         EXPECT_EQ(t.contains(QStringLiteral("Atraso.............: 1 dias")), atrasado);
     }
+}
+
+namespace {
+
+// The shop's Pix account while a test runs.
+struct ComPix {
+    explicit ComPix(const char *chave = "loja@example.com")
+    {
+        qputenv("TESOREL_PIX_CHAVE", chave);
+        qputenv("TESOREL_PIX_NOME", "LOJA TESOREL");
+        qputenv("TESOREL_PIX_CIDADE", "CURITIBA");
+    }
+    ~ComPix()
+    {
+        for (const char *v : {"TESOREL_PIX_CHAVE", "TESOREL_PIX_NOME", "TESOREL_PIX_CIDADE"})
+            qunsetenv(v);
+    }
+};
+
+// What a reader finds in a picture, one symbol a line.
+QStringList lequadro(const QString &png)
+{
+    return teste::ferramenta(QStringLiteral("zbarimg"),
+                             {QStringLiteral("-q"), QStringLiteral("--raw"), png})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The terminal receipt gets the QR command under its lines when the model has one; a model
+// without it prints the receipt as always.
+TEST_F(BaixaCr, TerminalReceiptWithPix)
+{
+    ComPix pix;
+    const Trecibocr r = recibo();
+    const QString payload = pixdotitulo(102.1, r.documento);
+    const auto lido = tesorel::fiscal::parsePix(payload);
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->centavos, 10210);
+    EXPECT_EQ(lido->txid, QStringLiteral("5101000000014"));
+
+    // Where the caption and the QR code go: before the closing rule, or before the 80 columns'
+    // form feed, which would put them on the next page.
+    const struct {
+        const char *arquivo;
+        bool oitenta;
+        QByteArray antes;
+    } casos[] = {{"recibo40_modelo.txt", false, QByteArray(48, '=') + "\r\n"},
+                 {"recibo80_modelo.txt", true, " \f\r\n"}};
+    for (const auto &c : casos) {
+        QFile arquivo(qEnvironmentVariable("TESOREL_FONTES") +
+                      QStringLiteral("/tests/receivables/recibos/") +
+                      QString::fromLatin1(c.arquivo));
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        const QByteArray comum = arquivo.readAll();
+        const qsizetype fim = comum.lastIndexOf(c.antes);
+        ASSERT_GT(fim, 0);
+        const QByteArray compix = comum.left(fim) + "Pague com Pix:\r\n" +
+                                  tesorel::rawprint::qrCodeCommand(payload.toLatin1()) + "\r\n" +
+                                  comum.mid(fim);
+        for (const bool qr : {true, false}) {
+            amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode=? WHERE codigo=1"),
+                              {qr ? QStringLiteral("29#40#107") : QString()});
+            teste::Escuta escuta;
+            impressora(escuta, QStringLiteral("1"));
+            ASSERT_TRUE(imprimeterminal(
+                cupomrecibo(c.oitenta ? recibo80(r) : recibo40(r), QString(), payload), QString()));
+            const auto bytes = escuta.recebe(5000);
+            ASSERT_TRUE(bytes.has_value());
+            EXPECT_EQ(*bytes, qr ? compix : comum) << c.arquivo << qr;
+        }
+    }
+}
+
+// The report form: the QR code read back from the PDF is the payload.
+TEST_F(BaixaCr, WindowsReceiptQrCodeReadsBack)
+{
+    ComPix pix;
+    const Trecibocr r = recibo();
+    const QString payload = pixdotitulo(102.1, r.documento);
+    const QString pdf = QDir::current().filePath(QStringLiteral("recibopix.pdf"));
+    ASSERT_TRUE(gravarelatoriopdf(Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), dia0,
+                                              memorecibo(r), payload),
+                                  pdf)
+                    .ok);
+    EXPECT_TRUE(teste::paginasDoPdf(pdf).join(QString()).contains(QStringLiteral("Pague com Pix")));
+    const QString prefixo = QDir::current().filePath(QStringLiteral("recibopix"));
+    teste::ferramenta(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+                       QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf, prefixo});
+    EXPECT_EQ(lequadro(prefixo + QStringLiteral(".png")), QStringList{payload});
+}
+
+// The window's QR code follows the amount typed; none without Pix settings, and the reason when
+// they are wrong.
+TEST_F(BaixaCr, WindowQrCodeFollowsTheAmount)
+{
+    {
+        auto f = quita(2);
+        EXPECT_TRUE(f->pix().isEmpty());
+        EXPECT_FALSE(f->lblpix->isVisible());
+        f->reject();
+    }
+    {
+        ComPix errado("not a key");
+        auto f = quita(2);
+        EXPECT_TRUE(f->pix().isEmpty());
+        EXPECT_TRUE(f->lblpix->isVisible());
+        EXPECT_TRUE(f->lblpix->text().startsWith(QStringLiteral("Pix não configurado")));
+        f->reject();
+    }
+    ComPix pix;
+    auto f = quita(2);
+    EXPECT_EQ(tesorel::fiscal::parsePix(f->pix())->centavos, 10000);
+    f->edtpgto->setText(QStringLiteral("55,50"));
+    const auto lido = tesorel::fiscal::parsePix(f->pix());
+    ASSERT_TRUE(lido);
+    EXPECT_EQ(lido->centavos, 5550);
+    EXPECT_EQ(lido->txid, QStringLiteral("5101000000021"));
+    EXPECT_EQ(f->pix(), pixdotitulo(55.5, QStringLiteral("5101000000021")));
+    const QString png = QDir::current().filePath(QStringLiteral("janelapix.png"));
+    ASSERT_TRUE(f->lblpix->pixmap().save(png));
+    EXPECT_EQ(lequadro(png), QStringList{f->pix()});
+    f->edtpgto->setText(QString());
+    EXPECT_TRUE(f->pix().isEmpty());
+    EXPECT_FALSE(f->lblpix->isVisible());
+    f->reject();
+}
+
+// Settling prints, on a model with a QR command, the code of the amount being paid.
+TEST_F(BaixaCr, SettlingPrintsThePixOfTheAmountPaid)
+{
+    ComPix pix;
+    amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode='29#40#107' WHERE codigo=1"));
+    teste::Escuta escuta;
+    ASSERT_TRUE(escuta.ativa());
+    impressora(escuta, QStringLiteral("1"));
+    auto f = quita(2);
+    f->edtpgto->setFocus();
+    teste::digita(f->edtpgto, QStringLiteral("55,50"));
+    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
+    teste::respondeTeclas({Qt::Key_Return}); // yes
+    teste::respondeTeclas({Qt::Key_F3});     // 40 columns
+    teste::respondeTeclas({Qt::Key_Escape}); // once is enough
+    f->btokClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    const auto bytes = escuta.recebe(5000);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_TRUE(bytes->contains(tesorel::rawprint::qrCodeCommand(
+        pixdotitulo(55.5, QStringLiteral("5101000000021")).toLatin1())));
 }
 
 TEST_F(BaixaCr, BulkSettlementAsksTheTotalAndTheForm)

@@ -2,6 +2,7 @@
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/udmr.h"
+#include "platform/core/terro.h"
 #include "platform/ui/campo.h"
 #include "platform/ui/formulario.h"
 #include "receivables/ucr.h"
@@ -13,6 +14,7 @@
 #include "receivables/uobsprod.h"
 #include "receivables/uqrinstrumentos.h"
 #include "receivables/ureceita.h"
+#include "receivables/urecibocr.h"
 #include "receivables/utitulocr.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/modal.h"
@@ -279,6 +281,48 @@ TEST_F(Instrumentos, BookletOfTwelveInstalmentsHasTwelveReadableBands)
                           {QStringLiteral("-q"), QStringLiteral("--raw"), canhotos})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     EXPECT_EQ(doscanhotos.size(), 4);
+}
+
+// With the shop's Pix key each coupon carries the BR Code of its amount and document; wrong
+// settings stop the booklet with their reason rather than print it without.
+TEST_F(Instrumentos, BookletCouponsCarryThePixCodeOfEachInstalment)
+{
+    struct Limpa {
+        ~Limpa()
+        {
+            for (const char *v : {"TESOREL_PIX_CHAVE", "TESOREL_PIX_NOME", "TESOREL_PIX_CIDADE"})
+                qunsetenv(v);
+        }
+    } limpa;
+    qputenv("TESOREL_PIX_CHAVE", "loja@example.com");
+    qputenv("TESOREL_PIX_NOME", "LOJA TESOREL");
+    qputenv("TESOREL_PIX_CIDADE", "PONTA GROSSA");
+    const QString arquivo = pdf(
+        Tqrcarne(lista(QStringLiteral("codigo=10 and nro>=20 and nro<=22")), empresainstrumento()),
+        QStringLiteral("carnepix.pdf"));
+    QSet<QString> esperados;
+    for (int i = 0; i < 3; ++i)
+        esperados << pixdotitulo(100, documentos.at(i));
+    const QString prefixo = QDir(amb->pasta()).filePath(QStringLiteral("carnepix"));
+    teste::ferramenta(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                       QStringLiteral("-gray"), arquivo, prefixo});
+    const QStringList imagens =
+        QDir(amb->pasta()).entryList({QStringLiteral("carnepix*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(imagens.size(), 1);
+    QSet<QString> pix;
+    const QStringList lidos =
+        teste::ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                      QDir(amb->pasta()).filePath(imagens.first())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &l : lidos)
+        if (l.startsWith(QStringLiteral("000201")))
+            pix << l;
+    EXPECT_EQ(pix, esperados);
+    EXPECT_EQ(lidos.size(), 6); // and the Code 39 of each document still reads
+
+    qputenv("TESOREL_PIX_CHAVE", "not a key");
+    EXPECT_THROW(Tqrcarne(lista(QStringLiteral("nro=20")), empresainstrumento()), Terro);
 }
 
 TEST_F(Instrumentos, PrintedNotesAndDuplicatasGoIntoTheHistoryTheBookletDoesNot)
