@@ -215,15 +215,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     for (Engine m : {Engine::SQLite, Engine::PostgreSQL})
-        for (Tcarteira c : {Tcarteira::receber, Tcarteira::pagar})
-            benchmark::RegisterBenchmark(
-                (QStringLiteral("aging/") +
-                 (m == Engine::SQLite ? QStringLiteral("sqlite/") : QStringLiteral("pg/")) +
-                 (c == Tcarteira::receber ? QStringLiteral("cr") : QStringLiteral("cp")))
-                    .toStdString(),
-                aging, m, c)
+        for (Tcarteira c : {Tcarteira::receber, Tcarteira::pagar}) {
+            const std::string nome = std::string("aging/") +
+                                     (m == Engine::SQLite ? "sqlite/" : "pg/") +
+                                     (c == Tcarteira::receber ? "cr" : "cp");
+            benchmark::RegisterBenchmark(nome.c_str(), aging, m, c)
                 ->Iterations(3)
                 ->Unit(benchmark::kMillisecond);
+        }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
