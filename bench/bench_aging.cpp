@@ -49,8 +49,8 @@ ConnectionSettings servidorPg()
     return s;
 }
 
-// Title i of each table: party 1+i%(N/5), due on day i*730/N from 2023-01-01, issued 30 days
-// before; one in ten already settled (outside the count of open titles).
+// Title i of each table: party 1+i%(N/5), issued on 2022-12-01, due on day i*730/N from
+// 2023-01-01; one in ten already settled (outside the count of open titles).
 QStringList comandos(Engine motor)
 {
     const int total = titulos() + titulos() / 9;
@@ -73,15 +73,15 @@ QStringList comandos(Engine motor)
     const QString dias = QStringLiteral("i*730/") + n;
     const QString partes = QString::number(qMax(10, titulos() / 5));
     // Named pieces, not arg(): the SQL's own "%" would be taken for places.
-    auto valores = [&](bool cr) {
+    auto valores = [&](bool cr) -> QString {
         return QStringLiteral("i,1+i%{N},'PARTE '||(i%{N}){T},{D},{V},1+(i%5000)/10.0,"
                               "(i%10=0),CASE WHEN i%10=0 THEN {V} END") +
                (cr ? QStringLiteral(",false") : QString());
     };
-    auto troca = [&](QString s) {
+    auto troca = [&](QString s) -> QString {
         return s.replace(QStringLiteral("{N}"), partes)
             .replace(QStringLiteral("{T}"), texto)
-            .replace(QStringLiteral("{D}"), dia(dias + QStringLiteral("-30")))
+            .replace(QStringLiteral("{D}"), QStringLiteral("'2022-12-01'"))
             .replace(QStringLiteral("{V}"), dia(dias));
     };
     return {
