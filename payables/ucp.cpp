@@ -19,6 +19,7 @@
 #include "platform/store/tabela.h"
 #include "platform/ui/campo.h"
 #include "platform/ui/formulario.h"
+#include "receivables/ujanelaaging.h"
 #include "receivables/ulistas.h"
 
 #include <QButtonGroup>
@@ -326,6 +327,7 @@ Tfrmcp::Tfrmcp(QWidget *parent)
                        [this] { resumocc(); });
     btresumocp = botao(lista, QStringLiteral("R - Resumo p/Credores"), "btresumocp", Qt::Key_R,
                        [this] { resumocp(); });
+    btaging = botao(lista, QStringLiteral("A - Aging"), "btaging", Qt::Key_A, [this] { aging(); });
     btvermovimento = botao(lista, QStringLiteral("Ver movimento"), "btvermovimento", 0,
                            [this] { vermovimento(); });
     btvolta = botao(lista, QStringLiteral("ESC - Voltar"), "btvolta", 0, [this] { reject(); });
@@ -335,15 +337,15 @@ Tfrmcp::Tfrmcp(QWidget *parent)
     btmigraobs->setToolTip(QStringLiteral("Observações para arquivos"));
     auto *botoes = new QGridLayout;
     const QList<QPushButton *> linha1{btnovo, btaltera, btapaga, btlistagem, btbaixa};
-    const QList<QPushButton *> linha2{btbaixados, btresumocc, btresumocp, botaocsv(lista),
-                                      btvermovimento};
+    const QList<QPushButton *> linha2{btbaixados,      btresumocc,     btresumocp,
+                                      botaocsv(lista), btvermovimento, btaging};
     for (int c = 0; c < linha1.size(); ++c)
         botoes->addWidget(linha1.at(c), 0, c);
     for (int c = 0; c < linha2.size(); ++c)
         botoes->addWidget(linha2.at(c), 1, c);
     botoes->addWidget(btvolta, 0, 5);
-    botoes->addWidget(btmigraobs, 1, 5);
-    botoes->setColumnStretch(6, 1);
+    botoes->addWidget(btmigraobs, 1, 6);
+    botoes->setColumnStretch(7, 1);
     corpo->addLayout(botoes);
 }
 
@@ -656,4 +658,9 @@ void Tfrmcp::migranotas()
     });
     for (const QString &a : std::as_const(avisos))
         recusa(a);
+}
+
+void Tfrmcp::aging()
+{
+    Tfrmaging(Tcarteira::pagar, this).exec();
 }

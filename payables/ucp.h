@@ -23,7 +23,7 @@ public:
     QButtonGroup *ordenacao; // F7 due date, F8 document, F9 date, N number
     QPushButton *btaplica;
     QPushButton *btnovo, *btaltera, *btapaga, *btlistagem, *btbaixa, *btbaixados, *btresumocc,
-        *btresumocp, *btvolta, *btmigraobs, *btvermovimento;
+        *btresumocp, *btvolta, *btmigraobs, *btvermovimento, *btaging;
     QLineEdit *edtnominal, *edtjuros, *edttotal;
     tesorel::ui::CadeiaFoco *filtro;
 
@@ -44,6 +44,7 @@ public:
     void vermovimento(); // the DANFE of the title's purchase
     void resumocc();
     void resumocp();
+    void aging(); // A: the aging of open payables
     void migranotas();
     void ordenapor(int ordem);
 

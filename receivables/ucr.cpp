@@ -15,6 +15,7 @@
 #include "platform/ui/grade.h"
 #include "receivables/ubaixacr.h"
 #include "receivables/uedtcr.h"
+#include "receivables/ujanelaaging.h"
 #include "receivables/uoperacoescr.h"
 #include "receivables/uqrcr.h"
 #include "receivables/uquitacaocr.h"
@@ -363,6 +364,9 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     btlancamentos = botao(dbgridcr, QStringLiteral("Lançamentos relacionados"), "btlancamentos", 0,
                           [this] { lancamentos(dbgridcr); });
 
+    btaging =
+        botao(dbgridcr, QStringLiteral("F4 - Aging"), "btaging", Qt::Key_F4, [this] { aging(); });
+
     auto *b1 = new QGridLayout;
     b1->setSpacing(3);
     const QList<QPushButton *> linha1{btaltera, btnovo,  btapaga,   btlistagem,
@@ -372,8 +376,8 @@ Tfrmcr::Tfrmcr(QWidget *parent)
         b1->addWidget(linha1.at(i), 0, i);
     for (int i = 0; i < linha2.size(); ++i)
         b1->addWidget(linha2.at(i), 1, i);
-    const QList<QPushButton *> linha3{btmovimento, bthistorico,   btduplicata,  bthistoricocli,
-                                      btcarne,     btpromissoria, btlancamentos};
+    const QList<QPushButton *> linha3{btmovimento, bthistorico,   btduplicata,   bthistoricocli,
+                                      btcarne,     btpromissoria, btlancamentos, btaging};
     for (int i = 0; i < linha3.size(); ++i)
         b1->addWidget(linha3.at(i), 2, i);
     b1->addWidget(btmigraobs, 1, int(linha2.size()));
@@ -1049,4 +1053,9 @@ void Tfrmcr::seleciona()
 void Tfrmcr::listagemdevedores()
 {
     imprimelista(Tqrresumocr(dm().qrresumocr, valordotexto(edttotaldevedores->text())));
+}
+
+void Tfrmcr::aging()
+{
+    Tfrmaging(Tcarteira::receber, this).exec();
 }

@@ -38,7 +38,7 @@ public:
     QPushButton *btnovo, *btaltera, *btapaga, *btvolta, *btlistagem, *btbaixa, *btanula,
         *btatualiza, *btmarca, *btmarcatudo, *btdesmarca, *btmigraobs;
     QPushButton *btmovimento, *bthistorico, *btduplicata, *bthistoricocli, *btcarne, *btpromissoria,
-        *btlancamentos;
+        *btlancamentos, *btaging;
     QLineEdit *edtnominal, *edtencargos, *edttotal, *edtmarcados;
 
     // --- "Títulos baixados" and "Títulos anulados" ---------------------------------------------
@@ -80,6 +80,7 @@ public:
     void promissoria();
     void duplicata();
     void carne();
+    void aging(); // F4: the aging of open receivables
 
     void totaliza() override;
 

@@ -14,6 +14,7 @@
 #include "platform/ui/campo.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grade.h"
+#include "receivables/ujanelaaging.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/modal.h"
 
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <gtest/gtest.h>
 
 using tesorel::store::Tabela;
@@ -701,4 +703,32 @@ TEST_F(JanelasCp, SummariesByCostCentreTwiceAndBySupplier)
     EXPECT_EQ(nomes, (QStringList{QStringLiteral("DISTRIBUIDORA SUL=") + formatavalor(100),
                                   QStringLiteral("TRANSPORTES NORTE=") + formatavalor(80)}));
     EXPECT_EQ(total, formatavalor(180));
+}
+
+TEST_F(JanelasCp, TheAgingOpensFromTheBrowserWithTheOpenTitles)
+{
+    amb->cria();
+    Tfrmcp n;
+    ativa(&n);
+    QStringList linhas;
+    teste::responde([&](QWidget *w) {
+        auto *a = qobject_cast<Tfrmaging *>(w);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->windowTitle(), QStringLiteral("Aging de contas a pagar"));
+        teste::enviaTecla(a, Qt::Key_Return); // the date, then the bands: Enter calculates
+        teste::enviaTecla(a, Qt::Key_Return);
+        const QAbstractItemModel *m = a->modelo();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList t;
+            for (int c = 0; c < m->columnCount(); ++c)
+                t << m->index(r, c).data().toString();
+            linhas << t.join(QLatin1Char('|'));
+        }
+        teste::enviaTecla(a, Qt::Key_Escape);
+    });
+    teste::enviaTecla(n.lista->grade, Qt::Key_A);
+    EXPECT_EQ(linhas.join(QLatin1Char('\n')),
+              QStringLiteral("10|DISTRIBUIDORA SUL|0,00|100,00|0,00|0,00|0,00|100,00\n"
+                             "11|TRANSPORTES NORTE|80,00|0,00|0,00|0,00|0,00|80,00\n"
+                             "|TOTAL|80,00|100,00|0,00|0,00|0,00|180,00"));
 }

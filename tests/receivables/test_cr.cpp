@@ -8,6 +8,7 @@
 #include "platform/ui/grade.h"
 #include "platform/ui/header_layout.h"
 #include "receivables/ucr.h"
+#include "receivables/ujanelaaging.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/modal.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -434,4 +436,23 @@ TEST_F(JanelaCr, F5PrintsTheListOfEachPage)
               (QStringList{QStringLiteral("Contas a receber"), QStringLiteral("Títulos recebidos"),
                            QStringLiteral("Relação de títulos a receber anulados"),
                            QStringLiteral("Resumo de Clientes Devedores")}));
+}
+
+TEST_F(JanelaCr, F4OpensTheAgingOfTheOpenTitles)
+{
+    Tfrmcr f;
+    ativa(&f);
+    QString titulo, total;
+    teste::responde([&](QWidget *w) {
+        auto *a = qobject_cast<Tfrmaging *>(w);
+        ASSERT_NE(a, nullptr);
+        titulo = a->windowTitle();
+        ASSERT_TRUE(a->calcula());
+        const QStandardItemModel *m = a->modelo();
+        total = m->item(m->rowCount() - 1, m->columnCount() - 1)->text();
+        teste::enviaTecla(a, Qt::Key_Escape);
+    });
+    teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F4);
+    EXPECT_EQ(titulo, QStringLiteral("Aging de contas a receber"));
+    EXPECT_EQ(total, QStringLiteral("210,00")); // the browser's nominal total
 }

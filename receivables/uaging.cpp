@@ -1,0 +1,205 @@
+#include "receivables/uaging.h"
+
+#include "common/ufuncoes.h"
+#include "data/udm.h"
+#include "platform/core/terro.h"
+#include "platform/report/source.h"
+#include "platform/store/consulta.h"
+
+#include <QRegularExpression>
+#include <memory>
+
+using tesorel::store::Consulta;
+
+namespace {
+
+// More would not fit the landscape page beside the name.
+constexpr int maximofaixas = 6;
+
+} // namespace
+
+QString Tfaixa::rotulo() const
+{
+    if (aberta())
+        return QStringLiteral("Acima de %1 dias").arg(de - 1);
+    return QStringLiteral("%1 a %2 dias").arg(de).arg(ate);
+}
+
+QString Tfaixa::texto() const
+{
+    return aberta() ? QStringLiteral("%1+").arg(de) : QStringLiteral("%1-%2").arg(de).arg(ate);
+}
+
+QList<Tfaixa> faixaspadrao()
+{
+    return {{1, 30}, {31, 60}, {61, 90}, {91, -1}};
+}
+
+QString textofaixas(const QList<Tfaixa> &faixas)
+{
+    QStringList t;
+    for (const Tfaixa &f : faixas)
+        t << f.texto();
+    return t.join(QStringLiteral("; "));
+}
+
+QString validafaixas(const QList<Tfaixa> &faixas)
+{
+    if (faixas.isEmpty())
+        return QStringLiteral("Informe ao menos uma faixa, como 1+.");
+    if (faixas.size() > maximofaixas)
+        return QStringLiteral("No máximo %1 faixas cabem no relatório.").arg(maximofaixas);
+    for (const Tfaixa &f : faixas)
+        if (!f.aberta() && f.ate < f.de)
+            return QStringLiteral("A faixa %1 termina antes de começar.").arg(f.texto());
+    if (faixas.first().de != 1)
+        return QStringLiteral("A primeira faixa deve começar em 1 dia de atraso (até 0 dias o "
+                              "título está a vencer).");
+    // Order first: out of order, a band would also seem to overlap or leave a gap.
+    for (int i = 1; i < faixas.size(); ++i)
+        if (faixas.at(i).de < faixas.at(i - 1).de)
+            return QStringLiteral("As faixas estão fora de ordem: %1 vem depois de %2.")
+                .arg(faixas.at(i).texto(), faixas.at(i - 1).texto());
+    for (int i = 1; i < faixas.size(); ++i) {
+        const Tfaixa &a = faixas.at(i - 1);
+        const Tfaixa &b = faixas.at(i);
+        if (a.aberta() || b.de <= a.ate)
+            return QStringLiteral("As faixas %1 e %2 se sobrepõem.").arg(a.texto(), b.texto());
+        if (b.de > a.ate + 1)
+            return QStringLiteral("Os dias de %1 a %2 não estão em nenhuma faixa.")
+                .arg(a.ate + 1)
+                .arg(b.de - 1);
+    }
+    if (!faixas.last().aberta())
+        return QStringLiteral("A última faixa deve ficar sem fim (como %1+), para incluir os "
+                              "títulos mais atrasados.")
+            .arg(faixas.last().ate + 1);
+    return {};
+}
+
+Tleiturafaixas lefaixas(const QString &texto)
+{
+    static const QRegularExpression separador(QStringLiteral("[;,\\n]"));
+    static const QRegularExpression item(
+        QStringLiteral("^\\s*(\\d{1,5})\\s*(?:(\\+)|-\\s*(\\d{1,5}))\\s*$"));
+    Tleiturafaixas r;
+    for (const QString &parte : texto.split(separador, Qt::SkipEmptyParts)) {
+        if (parte.trimmed().isEmpty())
+            continue;
+        const QRegularExpressionMatch m = item.match(parte);
+        if (!m.hasMatch()) {
+            r.erro = QStringLiteral("Faixa inválida: \"%1\". Escreva início-fim (como 1-30) e, "
+                                    "na última, início+ (como 91+).")
+                         .arg(parte.trimmed());
+            r.faixas.clear();
+            return r;
+        }
+        Tfaixa f;
+        f.de = m.captured(1).toInt();
+        f.ate = m.captured(2).isEmpty() ? m.captured(3).toInt() : -1;
+        r.faixas << f;
+    }
+    r.erro = validafaixas(r.faixas);
+    if (!r.erro.isEmpty())
+        r.faixas.clear();
+    return r;
+}
+
+QStringList Taging::colunas() const
+{
+    QStringList c{QStringLiteral("A vencer")};
+    for (const Tfaixa &f : faixas)
+        c << f.rotulo();
+    return c;
+}
+
+QString sqlaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &faixas)
+{
+    // Days late are turned into due dates once, here, so that both engines compare plain dates.
+    const QString d = datasql(data);
+    QString s = QStringLiteral("select codigo,max(nome) nome,"
+                               "sum(case when vencimento is null or vencimento>=") +
+                d + QStringLiteral(" then valor else 0 end) f0");
+    for (int i = 0; i < faixas.size(); ++i) {
+        const Tfaixa &f = faixas.at(i);
+        s += QStringLiteral(",sum(case when vencimento<=") + datasql(data.addDays(-f.de));
+        if (!f.aberta())
+            s += QStringLiteral(" and vencimento>=") + datasql(data.addDays(-f.ate));
+        s += QStringLiteral(" then valor else 0 end) f%1").arg(i + 1);
+    }
+    const bool receber = carteira == Tcarteira::receber;
+    s += QStringLiteral(",sum(valor) total from ") +
+         (receber ? QStringLiteral("cr") : QStringLiteral("cp")) +
+         QStringLiteral(" where (data is null or data<=") + d +
+         QStringLiteral(") and (baixado=false or dtbaixa>") + d + QLatin1Char(')');
+    if (receber)
+        s += QStringLiteral(" and anulado=false");
+    return s + QStringLiteral(" group by codigo order by 2,1");
+}
+
+Taging calculaaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &faixas)
+{
+    const QString erro = validafaixas(faixas);
+    if (!erro.isEmpty())
+        throw Terro(erro);
+    if (!data.isValid())
+        throw Terro(QStringLiteral("Data inválida!"));
+    Taging r;
+    r.carteira = carteira;
+    r.data = data;
+    r.faixas = faixas;
+    const int n = int(faixas.size()) + 1;
+    r.totais = QList<double>(n, 0.0);
+    Tdm &dmx = dm();
+    Consulta q(dmx.dbdados, dmx.catalogo());
+    q.setSql(sqlaging(carteira, data, faixas));
+    q.open();
+    for (int row = 0; row < q.recordCount(); ++row) {
+        Tlinhaaging l;
+        l.codigo = q.rowValue(row, u"codigo").toLongLong();
+        l.nome = q.rowValue(row, u"nome").toString();
+        for (int i = 0; i < n; ++i) {
+            const double v = q.rowValue(row, QStringLiteral("f%1").arg(i)).toDouble();
+            l.valores << v;
+            r.totais[i] += v;
+        }
+        l.total = q.rowValue(row, u"total").toDouble();
+        r.total += l.total;
+        r.linhas << l;
+    }
+    return r;
+}
+
+Tqraging::Tqraging(const Taging &aging)
+    : Trelatorio(aging.carteira == Tcarteira::receber ? QStringLiteral("Aging de contas a receber")
+                                                      : QStringLiteral("Aging de contas a pagar"),
+                 QStringLiteral("Posição em ") + aging.data.toString(QStringLiteral("dd/MM/yyyy")),
+                 [] {
+                     tesorel::report::PageSetup p;
+                     p.orientation = tesorel::report::Orientation::Landscape;
+                     return p;
+                 }())
+{
+    const QStringList colunas = aging.colunas();
+    QList<QVariantMap> linhas;
+    auto linha = [&](const QVariant &codigo, const QString &nome, const QList<double> &valores,
+                     double total) {
+        QVariantMap m{{QStringLiteral("codigo"), codigo},
+                      {QStringLiteral("nome"), nome},
+                      {QStringLiteral("total"), total}};
+        for (int i = 0; i < valores.size(); ++i)
+            m.insert(QStringLiteral("f%1").arg(i), valores.at(i));
+        linhas << m;
+    };
+    for (const Tlinhaaging &l : aging.linhas)
+        linha(l.codigo, l.nome, l.valores, l.total);
+    linha(QVariant(), QStringLiteral("TOTAL"), aging.totais, aging.total);
+    fonte(std::make_shared<tesorel::report::MapsSource>(linhas));
+    coluna(QStringLiteral("Código"), QStringLiteral("codigo"), 16, Tformato::direita);
+    coluna(aging.carteira == Tcarteira::receber ? QStringLiteral("Cliente")
+                                                : QStringLiteral("Fornecedor"),
+           QStringLiteral("nome"));
+    for (int i = 0; i < colunas.size(); ++i)
+        coluna(colunas.at(i), QStringLiteral("f%1").arg(i), 28, Tformato::valor);
+    coluna(QStringLiteral("Total"), QStringLiteral("total"), 30, Tformato::valor);
+}
