@@ -9,6 +9,7 @@
 #include "cashbook/uedtcaixa.h"
 #include "cashbook/ujanelascaixa.h"
 #include "cashbook/ulancamento.h"
+#include "cashbook/uprevisaocaixa.h"
 #include "cashbook/uqrcaixa.h"
 #include "cashbook/urecibo.h"
 #include "cashbook/uresumocaixa.h"
@@ -227,6 +228,8 @@ Tfrmcaixa::Tfrmcaixa(QWidget *parent)
                           Qt::Key_F9, [this] { btresumocontaClick(); });
     btresumocc = botao(lista, QStringLiteral("F11 - Resumo p/CC"), "btresumocc", Qt::Key_F11,
                        [this] { btresumoccClick(); });
+    btprevisao = botao(lista, QStringLiteral("F4 - Previsão de caixa"), "btprevisao", Qt::Key_F4,
+                       [this] { btprevisaoClick(); });
     btvolta = botao(lista, QStringLiteral("ESC - Voltar"), "btvolta", 0, [this] { reject(); });
     btabrir = botao(lista, QStringLiteral("A - Abrir movimento"), "btabrir", 0,
                     [this] { btabrirClick(); });
@@ -240,8 +243,8 @@ Tfrmcaixa::Tfrmcaixa(QWidget *parent)
     for (QPushButton *b : {btnovo, btaltera, btapaga, btrecibo, bttransf, btlista, btvolta})
         linha1->addWidget(b);
     auto *linha2 = new QHBoxLayout;
-    for (QPushButton *b :
-         {btresumod, btresumof, btbalanco, btresumoconta, btresumocc, btabrir, btcsv, btmigra})
+    for (QPushButton *b : {btresumod, btresumof, btbalanco, btresumoconta, btresumocc, btprevisao,
+                           btabrir, btcsv, btmigra})
         linha2->addWidget(b);
     pagina->addLayout(linha1);
     pagina->addLayout(linha2);
@@ -577,6 +580,13 @@ void Tfrmcaixa::btresumoccClick()
         return;
     }
     Tfrmresumocaixacc f(edtdti->text(), edtdtf->text(), this);
+    f.exec();
+    lista->grade->setFocus();
+}
+
+void Tfrmcaixa::btprevisaoClick()
+{
+    Tfrmprevisao f(this);
     f.exec();
     lista->grade->setFocus();
 }

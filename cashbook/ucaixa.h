@@ -31,7 +31,8 @@ public:
     QPushButton *bttotais;
 
     QPushButton *btnovo, *btaltera, *btapaga, *btrecibo, *bttransf, *btlista, *btresumod,
-        *btresumof, *btbalanco, *btresumoconta, *btresumocc, *btvolta, *btabrir, *btcsv, *btmigra;
+        *btresumof, *btbalanco, *btprevisao, *btresumoconta, *btresumocc, *btvolta, *btabrir,
+        *btcsv, *btmigra;
 
     // The figures of the totals panel as last computed.
     const Ttotaiscaixa &totais() const { return m_totais; }
@@ -54,6 +55,7 @@ public:
     void btbalancoClick();
     void btresumocontaClick();
     void btresumoccClick();
+    void btprevisaoClick();
     void btabrirClick();
     void btmigraClick();
 

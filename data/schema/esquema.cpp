@@ -495,8 +495,10 @@ QList<TableDef> montaFinanceiras()
                // The receivables list of open titles by due date, and its totals and marks, read
                // from this index alone on a book of a million titles: the situation by equality,
                // the period as a range in the list's order, and the summed and counted columns.
+               // The cash-flow forecast sums it by due date and account.
                {"situacao_vencimento",
-                {"baixado", "anulado", "vencimento", "nro", "valor", "juro", "multa", "marca"}},
+                {"baixado", "anulado", "vencimento", "nro", "valor", "juro", "multa", "marca",
+                 "conta"}},
                // The marked titles of a list (their count, total and bulk settlement) are a few
                // among many.
                {"marca", {"marca"}}}),
@@ -538,7 +540,9 @@ QList<TableDef> montaFinanceiras()
                {"dtbaixa", {"dtbaixa"}},
                {"nome", {"nome"}},
                {"codigo", {"codigo"}},
-               {"movimentocaixa", {"movimentocaixa"}}}),
+               {"movimentocaixa", {"movimentocaixa"}},
+               // The cash-flow forecast's sums of open bills by due date, from this index alone.
+               {"situacao_vencimento", {"baixado", "vencimento", "valor"}}}),
         monta("caixa", "nro",
               {{"nro", Auto},
                {"data", Dat},

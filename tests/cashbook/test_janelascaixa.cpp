@@ -7,6 +7,7 @@
 #include "cashbook/ucaixa.h"
 #include "cashbook/uedtbalanco.h"
 #include "cashbook/uedtcaixa.h"
+#include "cashbook/uprevisaocaixa.h"
 #include "cashbook/urecibo.h"
 #include "cashbook/urecibos.h"
 #include "cashbook/uresumocaixa.h"
@@ -18,19 +19,26 @@
 #include "common/ufuncoes.h"
 #include "platform/ui/campo.h"
 #include "platform/ui/grade.h"
+#include "tests/cashbook/livroprevisao.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/escuta.h"
 #include "tests/support/modal.h"
 
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScatterSeries>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -572,4 +580,71 @@ TEST_F(JanelasCaixa, BalanceComputedTwiceKeepsOneRow)
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM balanco")), 0);
     teste::enviaTecla(b.lista->grade, Qt::Key_Delete); // nothing selected: nothing asked
     EXPECT_EQ(teste::respostasPendentes(), 0);
+}
+
+namespace {
+
+// The forecast window over the small book whose balances were worked out by hand.
+class JanelaPrevisao : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        teste::limpaDialogos();
+        amb = teste::livroprevisao(tesorel::store::Engine::SQLite);
+        amb->cria();
+        sessao() = Tsessao();
+        sessao().quementrou = sessao().quem = 1;
+    }
+    void TearDown() override { soltarelogio(); }
+
+    std::unique_ptr<teste::Ambiente> amb;
+};
+
+} // namespace
+
+TEST_F(JanelaPrevisao, F4DoCaixaDesenhaOsSaldosOMenorPontoEOsTitulosDoDiaClicado)
+{
+    Tfrmcaixa n;
+    ativa(&n);
+    QList<QPointF> total, menor;
+    QStringList series, titulos, rotulos;
+    teste::responde([&](QWidget *w) {
+        auto *f = como<Tfrmprevisao>(w);
+        f->edtdias->setValue(10);
+        f->btcalcula->click();
+        for (QAbstractSeries *s : f->grafico->chart()->series())
+            series << s->name();
+        total = f->serie(-1)->points();
+        menor = f->menor()->points();
+        // A click on the total line at the 21st: the large payable is behind it.
+        QChart *c = f->grafico->chart();
+        const QPointF cena = c->mapToScene(c->mapToPosition(total.at(1), f->serie(-1)));
+        QTest::mouseClick(f->grafico->viewport(), Qt::LeftButton, {},
+                          f->grafico->mapFromScene(cena));
+        rotulos << f->lblmenor->text() << f->lbldia->text();
+        for (int i = 0; i < f->grdtitulos->rowCount(); ++i)
+            titulos << f->grdtitulos->item(i, 0)->text() + QLatin1Char(' ') +
+                           f->grdtitulos->item(i, 3)->text() + QLatin1Char(' ') +
+                           f->grdtitulos->item(i, 5)->text() + QLatin1Char(' ') +
+                           f->grdtitulos->item(i, 6)->text();
+        teste::enviaTecla(w, Qt::Key_Escape);
+    });
+    teste::enviaTecla(n.lista->grade, Qt::Key_F4);
+    ASSERT_EQ(teste::dialogosVistos().size(), 1);
+
+    EXPECT_EQ(series, (QStringList{QStringLiteral("CAIXA"), QStringLiteral("BANCO"),
+                                   QStringLiteral("Total"), QStringLiteral("Menor saldo")}));
+    const QList<double> esperado = teste::totalprevisto();
+    ASSERT_EQ(total.size(), esperado.size());
+    for (int i = 0; i < total.size(); ++i) {
+        EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(qint64(total.at(i).x())).date(),
+                  teste::diaprevisao.addDays(i));
+        EXPECT_EQ(total.at(i).y(), esperado.at(i)) << i;
+    }
+    ASSERT_EQ(menor.size(), 1);
+    EXPECT_EQ(menor.at(0), total.at(5));
+    EXPECT_EQ(rotulos, (QStringList{QStringLiteral("Menor saldo: 50,00 em 25/05/2024"),
+                                    QStringLiteral("Títulos de 21/05/2024 - saldo previsto R$ "
+                                                   "100,00")}));
+    EXPECT_EQ(titulos, QStringList{QStringLiteral("Pagar FORNECEDOR -1.500,00 CAIXA")});
 }
