@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSpinBox>
@@ -61,6 +62,9 @@ Tfrmprevisao::Tfrmprevisao(QWidget *parent)
     grafico->setObjectName(QStringLiteral("grafico"));
     grafico->setRenderHint(QPainter::Antialiasing);
     grafico->setMinimumHeight(320);
+    // Balances read as money here ("17.288,99"), whatever the machine's locale.
+    grafico->chart()->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    grafico->chart()->setLocalizeNumbers(true);
     v->addWidget(grafico, 3);
 
     lbldia = new QLabel(QStringLiteral("Clique em um dia do gráfico para ver os títulos"), this);
