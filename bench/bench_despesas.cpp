@@ -6,6 +6,7 @@
 //   TESOREL_PG            a PostgreSQL server (host=... port=... user=... dbname=postgres) for the
 //                         PostgreSQL run; without it only SQLite runs.
 #include "app/usessao.h"
+#include "bench/livro.h"
 #include "common/relogio.h"
 #include "data/udm.h"
 #include "data/udmr.h"
@@ -24,6 +25,8 @@
 #include <benchmark/benchmark.h>
 
 using namespace tesorel::store;
+using bench::ms;
+using bench::servidorPg;
 
 namespace {
 
@@ -35,16 +38,6 @@ QString pastaBase()
 {
     const QString p = qEnvironmentVariable("TESOREL_BENCH_PASTA");
     return p.isEmpty() ? QStringLiteral("/tmp/tesorel-bench-despesas") : p;
-}
-
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
 }
 
 // The rows, written by the database: expense i on day i*730/N from 2023-01-01, its cash row with
@@ -100,64 +93,9 @@ QStringList comandos(Engine motor)
 QString prepara(Engine motor)
 {
     const bool pg = motor == Engine::PostgreSQL;
-    const QString pasta = pastaBase() + (pg ? QStringLiteral("/pg") : QStringLiteral("/sqlite"));
-    if (QFile::exists(pasta + QStringLiteral("/pronto")))
-        return pasta;
-    QDir(pasta).removeRecursively();
-    QDir().mkpath(pasta);
-    QStringList args{QStringLiteral("--workdir"), pasta};
-    ConnectionSettings s;
-    if (!pg) {
-        args << QStringLiteral("--dados") << pasta + QStringLiteral("/dados");
-        s.engine = Engine::SQLite;
-        s.sqliteFile = pasta + QStringLiteral("/dados/dados.sqlite");
-    } else {
-        s = servidorPg();
-        Database admin;
-        admin.open(s);
-        const QString banco = QStringLiteral("bench_despesas");
-        if (!admin.scalar(QStringLiteral("SELECT 1 FROM pg_database WHERE datname=?"), {banco})
-                 .isValid())
-            admin.exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' LC_COLLATE 'C' "
-                                      "LC_CTYPE 'C' TEMPLATE template0")
-                           .arg(banco));
-        s.database = banco;
-        args << QStringLiteral("--pg")
-             << QStringLiteral("host=%1 port=%2 user=%3 dbname=%4")
-                    .arg(s.host)
-                    .arg(s.port)
-                    .arg(s.user, banco)
-             << QStringLiteral("--recria");
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(TESOREL_SETUP), args);
-    p.waitForFinished(-1);
-    if (p.exitCode() != 0)
-        qFatal("setup failed");
-    Database db;
-    db.open(s);
-    QElapsedTimer t;
-    t.start();
-    {
-        Transacao tr(db);
-        if (!db.scalar(QStringLiteral("SELECT count(*) FROM sistema")).toLongLong())
-            db.exec(QStringLiteral("INSERT INTO sistema (fantasia,movimento) VALUES ('LOJA',0)"));
-        for (const QString &c : comandos(motor))
-            db.exec(c);
-        tr.confirma();
-    }
-    db.exec(QStringLiteral("ANALYZE"));
-    fprintf(stderr, "%s: rows written in %.1f s\n", pg ? "postgresql" : "sqlite",
-            double(t.elapsed()) / 1000);
-    QFile marca(pasta + QStringLiteral("/pronto"));
-    marca.open(QIODevice::WriteOnly);
-    return pasta;
-}
-
-double ms(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
+    return bench::preparalivro(
+        motor, pastaBase() + (pg ? QStringLiteral("/pg") : QStringLiteral("/sqlite")),
+        QStringLiteral("bench_despesas"), comandos);
 }
 
 void despesasGrandes(benchmark::State &state, Engine motor)
