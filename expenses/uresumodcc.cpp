@@ -1,118 +1,19 @@
 #include "expenses/uresumodcc.h"
 
-#include "app/uformulario.h"
-#include "common/ufuncoes.h"
 #include "data/udm.h"
 #include "expenses/uqrdespesas.h"
-#include "platform/store/tabela.h"
-#include "platform/ui/campo.h"
-#include "platform/ui/formulario.h"
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
-using tesorel::store::Tabela;
-
-namespace {
-
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(180);
-    return e;
-}
-
-} // namespace
 
 Tfrmresumodcc::Tfrmresumodcc(QWidget *parent, const QDate &inicio, const QDate &fim)
-    : Tnavegador(QStringLiteral("Resumo de despesas por centro de custo"),
-                 QStringLiteral("Resumo de despesas p/ Centro de Custo"), parent)
-    , m_inicio(inicio)
-    , m_fim(fim)
+    : Tfrmresumocc(
+          QStringLiteral("Resumo de despesas por centro de custo"),
+          QStringLiteral("Resumo de despesas p/ Centro de Custo"), "frmresumodcc", parent, inicio,
+          fim,
+          {{QStringLiteral("codigo"), QStringLiteral("Código"), 60},
+           {QStringLiteral("descricao"), QStringLiteral("Descrição do Centro de Custo"), 300},
+           {QStringLiteral("desc_tipo_cc"), QStringLiteral("Tipo de CC"), 100},
+           {QStringLiteral("saida"), QStringLiteral("Valor R$"), 130}},
+          QStringLiteral("Exportar CSV (Excel )"))
 {
-    setObjectName(QStringLiteral("frmresumodcc"));
-    resize(760, 600);
-    QWidget *p = adicionapagina(QStringLiteral("Centros de custo"));
-    auto *corpo = static_cast<QVBoxLayout *>(p->layout());
-
-    edtdti = new tesorel::ui::Campo(p);
-    edtdti->setObjectName(QStringLiteral("edtdti"));
-    edtdtf = new tesorel::ui::Campo(p);
-    edtdtf->setObjectName(QStringLiteral("edtdtf"));
-    for (tesorel::ui::Campo *c : {edtdti, edtdtf}) {
-        tesorel::ui::comoleitura(c);
-        c->setMaximumWidth(110);
-    }
-    edtdti->setText(datatexto(inicio));
-    edtdtf->setText(datatexto(fim));
-    auto *datas = new QHBoxLayout;
-    datas->addWidget(new QLabel(QStringLiteral("Data início"), p));
-    datas->addWidget(edtdti);
-    datas->addWidget(new QLabel(QStringLiteral("Data final"), p));
-    datas->addWidget(edtdtf);
-    datas->addStretch(1);
-    corpo->addLayout(datas);
-
-    lista = crialista(
-        p, dm().tblcc,
-        {{QStringLiteral("codigo"), QStringLiteral("Código"), 60},
-         {QStringLiteral("descricao"), QStringLiteral("Descrição do Centro de Custo"), 300},
-         {QStringLiteral("desc_tipo_cc"), QStringLiteral("Tipo de CC"), 100},
-         {QStringLiteral("saida"), QStringLiteral("Valor R$"), 130}},
-        QString());
-    corpo->setStretchFactor(lista, 1);
-
-    edtcusto = figura(p, "edtcusto");
-    edtdespesas = figura(p, "edtdespesas");
-    edttotal = figura(p, "edttotal");
-    auto *figuras = new QGridLayout;
-    figuras->setColumnStretch(0, 1);
-    int linha = 0;
-    for (auto [rotulo, caixa] :
-         {std::pair{"Custos operacionais", edtcusto}, std::pair{"Despesas R$", edtdespesas},
-          std::pair{"Total R$", edttotal}}) {
-        figuras->addWidget(new QLabel(QString::fromUtf8(rotulo), p), linha, 1, Qt::AlignRight);
-        figuras->addWidget(caixa, linha, 2);
-        ++linha;
-    }
-    corpo->addLayout(figuras);
-    adicionatotal(edtcusto, [this] { return m_totais.custos; });
-    adicionatotal(edtdespesas, [this] { return m_totais.despesas; });
-    adicionatotal(edttotal, [this] { return m_totais.total(); });
-
-    btimprime = botao(lista, QStringLiteral("F5 - Listagem"), "btimprime", Qt::Key_F5,
-                      [this] { imprime(); });
-    btvolta = botao(lista, QStringLiteral("ESC - Voltar"), "btvolta", 0, [this] { reject(); });
-    auto *botoes = new QHBoxLayout;
-    botoes->addWidget(btimprime);
-    botoes->addWidget(botaocsv(lista));
-    botoes->addStretch(1);
-    botoes->addWidget(btvolta);
-    corpo->addLayout(botoes);
-}
-
-void Tfrmresumodcc::abre()
-{
-    Tabela *cc = dm().tblcc;
-    cc->close();
-    cc->setFilter(QString());
-    cc->setFiltered(false);
-    cc->setIndexName(QString());
-    try {
-        cc->open();
-        m_totais = totaiscc();
-    } catch (const Terro &e) {
-        recusa(e.mensagem());
-    }
-    totaliza();
-    lista->grade->setFocus();
 }
 
 void Tfrmresumodcc::imprime()

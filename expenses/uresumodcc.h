@@ -1,29 +1,22 @@
 #pragma once
 
-#include "app/unavegador.h"
+#include "app/uresumocc.h"
 #include "expenses/ugravadesp.h"
 
-#include <QDate>
-
-// "Resumo de despesas por centro de custo": every cost centre with what the browser's expenses put
-// in its accumulator, and the sums of the operational costs and of the expenses.
-class Tfrmresumodcc : public Tnavegador {
+// "Resumo de despesas por centro de custo": the browser's expenses summed by cost centre.
+class Tfrmresumodcc : public Tfrmresumocc {
     Q_OBJECT
 public:
     Tfrmresumodcc(QWidget *parent, const QDate &inicio, const QDate &fim);
 
-    Tlista *lista;
-    tesorel::ui::Campo *edtdti, *edtdtf;
-    QLineEdit *edtcusto, *edtdespesas, *edttotal;
-    QPushButton *btimprime, *btvolta;
-
     const Ttotaiscc &totais() const { return m_totais; }
-    void imprime();
+    void imprime() override;
 
 protected:
-    void abre() override;
+    void calcula() override { m_totais = totaiscc(); }
+    double custos() const override { return m_totais.custos; }
+    double despesas() const override { return m_totais.despesas; }
 
 private:
-    QDate m_inicio, m_fim;
     Ttotaiscc m_totais;
 };

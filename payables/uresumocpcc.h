@@ -1,29 +1,22 @@
 #pragma once
 
-#include "app/unavegador.h"
+#include "app/uresumocc.h"
 #include "payables/ulistacp.h"
 
-#include <QDate>
-
-// "Resumo de contas a pagar por centro de custo": every cost centre with what the browser's titles
-// put in its accumulator, and the sums of the operational costs and of the expenses.
-class Tfrmresumocpcc : public Tnavegador {
+// "Resumo de contas a pagar por centro de custo": the browser's titles summed by cost centre.
+class Tfrmresumocpcc : public Tfrmresumocc {
     Q_OBJECT
 public:
     Tfrmresumocpcc(QWidget *parent, const QDate &inicio, const QDate &fim);
 
-    Tlista *lista;
-    tesorel::ui::Campo *edtdti, *edtdtf;
-    QLineEdit *edtcusto, *edtdespesas, *edttotal;
-    QPushButton *btimprime, *btvolta;
-
     const Ttotaiscccp &totais() const { return m_totais; }
-    void imprime();
+    void imprime() override;
 
 protected:
-    void abre() override;
+    void calcula() override { m_totais = totaiscccp(); }
+    double custos() const override { return m_totais.custos; }
+    double despesas() const override { return m_totais.despesas; }
 
 private:
-    QDate m_inicio, m_fim;
     Ttotaiscccp m_totais;
 };
