@@ -105,8 +105,9 @@ double bruto(Database &db, const QString &sql)
         QElapsedTimer t;
         t.start();
         QSqlQuery q = db.exec(sql);
+        const int colunas = q.record().count();
         while (q.next())
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < colunas; ++c)
                 benchmark::DoNotOptimize(q.value(c));
         melhor = qMin(melhor, ms(t));
     }

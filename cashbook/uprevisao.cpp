@@ -78,38 +78,73 @@ Tprevisao previsaocaixa(int dias)
         linha(c);
     }
 
+    // One difference summed per account sorts half the data of two sums.
     Consulta q(d.dbdados, d.catalogo());
-    q.setSql(QStringLiteral(
-                 "select caixa,sum(entrada) entrada,sum(saida) saida from caixa where data<=") +
+    q.setSql(QStringLiteral("select caixa,sum(coalesce(entrada,0)-coalesce(saida,0)) saldo from "
+                            "caixa where data<=") +
              datasql(inicio) + QStringLiteral(" group by caixa"));
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         const qint64 c = contas.conhecida(q.value(QStringLiteral("caixa")));
-        saldo[c] += q.value(QStringLiteral("entrada")).toDouble() -
-                    q.value(QStringLiteral("saida")).toDouble();
+        saldo[c] += q.value(QStringLiteral("saldo")).toDouble();
         linha(c);
     }
 
-    for (const bool receber : {true, false}) {
-        const QString tabela = receber ? QStringLiteral("cr") : QStringLiteral("cp");
-        // Payables have no account: one group per day.
-        const QString conta = receber ? QStringLiteral(",conta") : QString();
-        q.setSql(QStringLiteral("select vencimento") + conta +
-                 QStringLiteral(",sum(valor) valor from ") + tabela + QStringLiteral(" where ") +
-                 abertos(receber) + QStringLiteral(" and vencimento<=") + datasql(fim) +
-                 QStringLiteral(" group by vencimento") + conta);
+    auto soma = [&](qint64 conta, int dia, double v) {
+        linha(conta)[dia] += v;
+        if (!saldo.contains(conta))
+            saldo[conta] = 0;
+    };
+    auto diade = [&](const QVariant &vencimento) {
+        return int(qMax(qint64(0), inicio.daysTo(vencimento.toDate())));
+    };
+    const QString ate = QStringLiteral(" and vencimento<=") + datasql(fim);
+
+    // Receivables are read in the order of their index by due date, one filtered sum per account
+    // (a group by day and account would sort them all); a few dozen accounts per query keep the
+    // select within any engine's limit on columns. The first query also sums the titles with no
+    // account or an unknown one, which count in the default account.
+    const QList<qint64> codigos = contas.nomes.keys();
+    constexpr qsizetype contasporconsulta = 32;
+    for (qsizetype k = 0; k == 0 || k < codigos.size(); k += contasporconsulta) {
+        const QList<qint64> lote = codigos.mid(k, contasporconsulta);
+        QString colunas;
+        if (k == 0) {
+            QStringList lista;
+            for (qint64 c : codigos)
+                lista << QString::number(c);
+            colunas = lista.isEmpty() ? QStringLiteral(",sum(valor) c0")
+                                      : QStringLiteral(",sum(valor) filter (where conta is null or "
+                                                       "conta not in (") +
+                                            lista.join(QLatin1Char(',')) + QStringLiteral(")) c0");
+        }
+        for (qint64 c : lote)
+            colunas += QStringLiteral(",sum(valor) filter (where conta=%1) c%1").arg(c);
+        q.setSql(QStringLiteral("select vencimento") + colunas + QStringLiteral(" from cr where ") +
+                 abertos(true) + ate + QStringLiteral(" group by vencimento"));
         q.open();
         for (q.first(); !q.eof(); q.next()) {
-            const qint64 c =
-                contas.dotitulo(receber ? q.value(QStringLiteral("conta")) : QVariant());
-            const int dia =
-                qMax(qint64(0), inicio.daysTo(q.value(QStringLiteral("vencimento")).toDate()));
-            const double v = q.value(QStringLiteral("valor")).toDouble();
-            linha(c)[dia] += receber ? v : -v;
-            if (!saldo.contains(c))
-                saldo[c] = 0;
+            const int dia = diade(q.value(QStringLiteral("vencimento")));
+            if (k == 0) {
+                const QVariant v = q.value(QStringLiteral("c0"));
+                if (!v.isNull())
+                    soma(contas.padrao, dia, v.toDouble());
+            }
+            for (qint64 c : lote) {
+                const QVariant v = q.value(QStringLiteral("c%1").arg(c));
+                if (!v.isNull())
+                    soma(c, dia, v.toDouble());
+            }
         }
     }
+
+    // Payables have no account: they count in the default one.
+    q.setSql(QStringLiteral("select vencimento,sum(valor) valor from cp where ") + abertos(false) +
+             ate + QStringLiteral(" group by vencimento"));
+    q.open();
+    for (q.first(); !q.eof(); q.next())
+        soma(contas.padrao, diade(q.value(QStringLiteral("vencimento"))),
+             -q.value(QStringLiteral("valor")).toDouble());
 
     Tprevisao p;
     p.inicio = inicio;

@@ -7,9 +7,8 @@
 #include "platform/store/consulta.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <memory>
-
-using tesorel::store::Consulta;
 
 namespace {
 
@@ -116,25 +115,33 @@ QStringList Taging::colunas() const
 QString sqlaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &faixas)
 {
     // Days late are turned into due dates once, here, so that both engines compare plain dates.
+    // The sums are grouped in the order of the index on the party, which holds every column they
+    // read; the name is then taken from each party's latest title, one row per party, rather than
+    // compared across all of its titles. A filtered sum is null where no title falls in its band.
     const QString d = datasql(data);
-    QString s = QStringLiteral("select codigo,max(nome) nome,"
-                               "sum(case when vencimento is null or vencimento>=") +
-                d + QStringLiteral(" then valor else 0 end) f0");
+    QString s = QStringLiteral("select g.codigo,t.nome");
+    for (int i = 0; i <= faixas.size(); ++i)
+        s += QStringLiteral(",g.f%1").arg(i);
+    s += QStringLiteral(",g.total from (select codigo,max(nro) nro,"
+                        "sum(valor) filter (where vencimento is null or vencimento>=") +
+         d + QStringLiteral(") f0");
     for (int i = 0; i < faixas.size(); ++i) {
         const Tfaixa &f = faixas.at(i);
-        s += QStringLiteral(",sum(case when vencimento<=") + datasql(data.addDays(-f.de));
+        s +=
+            QStringLiteral(",sum(valor) filter (where vencimento<=") + datasql(data.addDays(-f.de));
         if (!f.aberta())
             s += QStringLiteral(" and vencimento>=") + datasql(data.addDays(-f.ate));
-        s += QStringLiteral(" then valor else 0 end) f%1").arg(i + 1);
+        s += QStringLiteral(") f%1").arg(i + 1);
     }
     const bool receber = carteira == Tcarteira::receber;
-    s += QStringLiteral(",sum(valor) total from ") +
-         (receber ? QStringLiteral("cr") : QStringLiteral("cp")) +
+    const QString tabela = receber ? QStringLiteral("cr") : QStringLiteral("cp");
+    s += QStringLiteral(",sum(valor) total from ") + tabela +
          QStringLiteral(" where (data is null or data<=") + d +
          QStringLiteral(") and (baixado=false or dtbaixa>") + d + QLatin1Char(')');
     if (receber)
         s += QStringLiteral(" and anulado=false");
-    return s + QStringLiteral(" group by codigo order by 2,1");
+    return s + QStringLiteral(" group by codigo) g join ") + tabela +
+           QStringLiteral(" t using (nro) order by t.nome,g.codigo");
 }
 
 Taging calculaaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &faixas)
@@ -151,22 +158,22 @@ Taging calculaaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &
     const int n = int(faixas.size()) + 1;
     r.totais = QList<double>(n, 0.0);
     Tdm &dmx = dm();
-    Consulta q(dmx.dbdados, dmx.catalogo());
-    q.setSql(sqlaging(carteira, data, faixas));
-    q.open();
-    for (int row = 0; row < q.recordCount(); ++row) {
+    // A party per row, in the select's order: codigo, nome, then each column and the total.
+    auto linha = [&](const QSqlQuery &q) {
         Tlinhaaging l;
-        l.codigo = q.rowValue(row, u"codigo").toLongLong();
-        l.nome = q.rowValue(row, u"nome").toString();
+        l.codigo = q.value(0).toLongLong();
+        l.nome = q.value(1).toString();
+        l.valores.reserve(n);
         for (int i = 0; i < n; ++i) {
-            const double v = q.rowValue(row, QStringLiteral("f%1").arg(i)).toDouble();
+            const double v = q.value(2 + i).toDouble();
             l.valores << v;
             r.totais[i] += v;
         }
-        l.total = q.rowValue(row, u"total").toDouble();
+        l.total = q.value(2 + n).toDouble();
         r.total += l.total;
-        r.linhas << l;
-    }
+        r.linhas << std::move(l);
+    };
+    tesorel::store::percorre(dmx.dbdados, dmx.catalogo(), sqlaging(carteira, data, faixas), linha);
     return r;
 }
 

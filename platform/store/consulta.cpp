@@ -142,6 +142,14 @@ void Consulta::execSql()
     executaScript(m_db, m_tables, splitScript(m_sql));
 }
 
+void percorre(Database &db, const TableLookup &tables, const QString &sql,
+              const std::function<void(const QSqlQuery &)> &linha)
+{
+    QSqlQuery q = db.exec(translateStatement(sql, db.engine(), tables));
+    while (q.next())
+        linha(q);
+}
+
 void executaScript(Database &db, const TableLookup &tables, const QStringList &statements)
 {
     QStringList traduzidos;

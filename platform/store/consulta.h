@@ -5,6 +5,7 @@
 #include "platform/store/dataset.h"
 
 #include <QVector>
+#include <functional>
 
 // A query of the store: a select whose rows are read at once (summaries, checks, counters), or a
 // script of statements run in order in one transaction.
@@ -57,6 +58,13 @@ private:
     bool m_eof = true;
     bool m_bof = true;
 };
+
+// Runs a select and hands each row to `linha` in turn, keeping none: for results of hundreds of
+// thousands of rows summed or copied at once (a report's), where a dataset would hold them twice.
+// Values come as the engine gives them (numbers and texts; dates as text on SQLite), by position.
+// Throws ErroBanco when the select fails.
+void percorre(Database &db, const TableLookup &tables, const QString &sql,
+              const std::function<void(const QSqlQuery &)> &linha);
 
 // Runs statements in order in one transaction; any failure undoes them all and throws ErroBanco.
 void executaScript(Database &db, const TableLookup &tables, const QStringList &statements);

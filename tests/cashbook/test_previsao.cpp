@@ -62,6 +62,33 @@ TEST_P(Previsao, SemContaPadraoOsTitulosFicamSemConta)
     EXPECT_EQ(p.total, teste::totalprevisto()); // the total does not depend on where
 }
 
+// More accounts than one select sums, a title of an account beyond them, one of an account that
+// does not exist (the default's), and a cash row with no exit.
+TEST_P(Previsao, MuitasContasEContaDesconhecida)
+{
+    QStringList contas;
+    for (int c = 3; c <= 40; ++c)
+        contas << QStringLiteral("(%1,'CONTA %1')").arg(c);
+    m_amb->executa(QStringLiteral("insert into contas (codigo,descricao) values ") +
+                   contas.join(QLatin1Char(',')));
+    m_amb->executa(QStringLiteral("insert into caixa (nro,data,entrada,saida,caixa) values "
+                                  "(5,'2024-05-02',40,null,40)"));
+    m_amb->executa(QStringLiteral(
+        "insert into cr (nro,nome,vencimento,valor,baixado,anulado,conta) values "
+        "(10,'QUARENTA','2024-05-22',70,false,false,40),(11,'SUMIDA','2024-05-23',11,false,false,"
+        "99)"));
+    const Tprevisao p = previsaocaixa(10);
+    ASSERT_EQ(p.contas.size(), 3); // accounts with nothing stay out
+    ASSERT_NE(conta(p, 40), nullptr);
+    EXPECT_EQ(conta(p, 40)->descricao, QStringLiteral("CONTA 40"));
+    EXPECT_EQ(conta(p, 40)->saldos,
+              (QList<double>{40, 40, 110, 110, 110, 110, 110, 110, 110, 110, 110}));
+    EXPECT_EQ(conta(p, 1)->saldos,
+              (QList<double>{1100, -400, -400, -389, -389, -589, -589, -589, -589, -589, -189}));
+    EXPECT_EQ(conta(p, 2)->saldos,
+              (QList<double>{500, 500, 650, 650, 650, 650, 650, 650, 650, 650, 650}));
+}
+
 TEST_P(Previsao, TitulosDeUmDia)
 {
     struct Caso {

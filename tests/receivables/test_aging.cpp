@@ -79,13 +79,15 @@ void confere(const Taging &a, const QList<Esperado> &linhas, const QList<double>
 
 TEST_P(Aging, TitlesLandInTheirBandsAndEditedBandsMoveThem)
 {
+    // A customer renamed between titles is shown by the name on the latest title counted.
+    amb->executa(QStringLiteral("update cr set nome='ANA MARIA' where nro=4"));
     const Taging r = calculaaging(Tcarteira::receber, dia0, faixaspadrao());
     EXPECT_EQ(r.colunas().join(u'|'),
               QStringLiteral("A vencer|1 a 30 dias|31 a 60 dias|61 a 90 dias|Acima de 90 dias"));
     confere(r, {{10, {100, 30, 40, 0, 0}, 170}, {11, {0, 5, 0, 80, 160}, 245}},
             {100, 35, 40, 80, 160});
     EXPECT_DOUBLE_EQ(r.total, 415);
-    EXPECT_EQ(r.linhas.at(0).nome, QStringLiteral("ANA"));
+    EXPECT_EQ(r.linhas.at(0).nome, QStringLiteral("ANA MARIA"));
 
     const Tleiturafaixas editadas = lefaixas(QStringLiteral("1-15;16-90\n 91+"));
     ASSERT_TRUE(editadas.erro.isEmpty()) << editadas.erro.toStdString();
@@ -94,8 +96,10 @@ TEST_P(Aging, TitlesLandInTheirBandsAndEditedBandsMoveThem)
 
     // A day later everything ages by one (the title due on the date is late, 30 becomes 31, 90
     // becomes 91) and ANA's title issued on 16/03 comes in, 15 days late.
-    confere(calculaaging(Tcarteira::receber, dia0.addDays(1), faixaspadrao()),
-            {{10, {0, 810, 60, 0, 0}, 870}, {11, {0, 5, 0, 0, 240}, 245}}, {0, 815, 60, 0, 240});
+    const Taging depois = calculaaging(Tcarteira::receber, dia0.addDays(1), faixaspadrao());
+    confere(depois, {{10, {0, 810, 60, 0, 0}, 870}, {11, {0, 5, 0, 0, 240}, 245}},
+            {0, 815, 60, 0, 240});
+    EXPECT_EQ(depois.linhas.at(0).nome, QStringLiteral("ANA"));
 
     confere(calculaaging(Tcarteira::pagar, dia0, faixaspadrao()), {{20, {50, 0, 0, 70, 0}, 120}},
             {50, 0, 0, 70, 0});
