@@ -122,7 +122,7 @@ QString sqlaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &fai
     QString s = QStringLiteral("select g.codigo,t.nome");
     for (int i = 0; i <= faixas.size(); ++i)
         s += QStringLiteral(",g.f%1").arg(i);
-    s += QStringLiteral(",g.total from (select codigo,max(nro) nro,"
+    s += QStringLiteral(" from (select codigo,max(nro) nro,"
                         "sum(valor) filter (where vencimento is null or vencimento>=") +
          d + QStringLiteral(") f0");
     for (int i = 0; i < faixas.size(); ++i) {
@@ -135,12 +135,13 @@ QString sqlaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &fai
     }
     const bool receber = carteira == Tcarteira::receber;
     const QString tabela = receber ? QStringLiteral("cr") : QStringLiteral("cp");
-    s += QStringLiteral(",sum(valor) total from ") + tabela +
-         QStringLiteral(" where (data is null or data<=") + d +
+    s += QStringLiteral(" from ") + tabela + QStringLiteral(" where (data is null or data<=") + d +
          QStringLiteral(") and (baixado=false or dtbaixa>") + d + QLatin1Char(')');
     if (receber)
         s += QStringLiteral(" and anulado=false");
-    return s + QStringLiteral(" group by codigo) g join ") + tabela +
+    // Ordered as that index is, nulls first, so that the server too groups while reading it
+    // rather than sorting a million rows.
+    return s + QStringLiteral(" group by codigo order by codigo nulls first) g join ") + tabela +
            QStringLiteral(" t using (nro) order by t.nome,g.codigo");
 }
 
@@ -158,7 +159,8 @@ Taging calculaaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &
     const int n = int(faixas.size()) + 1;
     r.totais = QList<double>(n, 0.0);
     Tdm &dmx = dm();
-    // A party per row, in the select's order: codigo, nome, then each column and the total.
+    // A party per row, in the select's order: codigo, nome, then each column. The bands leave
+    // no title out, so a party's total is the sum of its columns.
     auto linha = [&](const QSqlQuery &q) {
         Tlinhaaging l;
         l.codigo = q.value(0).toLongLong();
@@ -167,12 +169,14 @@ Taging calculaaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &
         for (int i = 0; i < n; ++i) {
             const double v = q.value(2 + i).toDouble();
             l.valores << v;
+            l.total += v;
             r.totais[i] += v;
         }
-        l.total = q.value(2 + n).toDouble();
         r.total += l.total;
         r.linhas << std::move(l);
     };
+    // The names are a look-up by key for each party; the server would rather hash every title.
+    const tesorel::store::PlanoPorBusca plano(dmx.dbdados);
     tesorel::store::percorre(dmx.dbdados, dmx.catalogo(), sqlaging(carteira, data, faixas), linha);
     return r;
 }

@@ -53,9 +53,10 @@ struct Taging {
     QStringList colunas() const; // "A vencer" and the bands' labels
 };
 
-// The select behind calculaaging: one row per party, one sum per column, the name of the party's
-// latest title counted. Titles open on the date: issued by then, not settled by then (settled
-// later counts as open), receivables not voided.
+// The select behind calculaaging: one row per party (codigo, nome, f0 … fn), one sum per column
+// (null where no title falls in it), the name of the party's latest title counted. Titles open on
+// the date: issued by then, not settled by then (settled later counts as open), receivables not
+// voided.
 QString sqlaging(Tcarteira carteira, const QDate &data, const QList<Tfaixa> &faixas);
 
 // Throws Terro when the bands are refused (validafaixas) or the database fails.

@@ -119,6 +119,10 @@ void Database::open(const ConnectionSettings &settings)
         // The program's queries are small and many: starting parallel workers costs more (tens of
         // milliseconds) than they save.
         exec(QStringLiteral("SET max_parallel_workers_per_gather TO 0"));
+        // Likewise compiling a report's select (a quarter of a second on a million titles) costs
+        // more than it saves; servers before 11 have no such setting.
+        exec(QStringLiteral("SELECT set_config('jit', 'off', false) WHERE "
+                            "current_setting('server_version_num')::int >= 110000"));
     }
 }
 
@@ -422,26 +426,48 @@ void Transacao::confirma()
     m_aberta = false;
 }
 
-PlanoPorIndice::PlanoPorIndice(Database &db, bool ativo, bool soBitmap)
+PlanoAjustado::PlanoAjustado(Database &db, bool ativo,
+                             const QList<QPair<QString, QString>> &valores)
     : m_db(db)
-    , m_ativo(ativo && db.engine() == Engine::PostgreSQL)
 {
-    if (m_ativo)
-        m_db.exec(QStringLiteral("SELECT set_config('enable_seqscan', 'off', false), "
-                                 "set_config('enable_indexscan', ?, false)"),
-                  {soBitmap ? QStringLiteral("off") : QStringLiteral("on")});
+    if (!ativo || db.engine() != Engine::PostgreSQL || valores.isEmpty())
+        return;
+    QStringList chamadas;
+    QVariantList binds;
+    for (const auto &[nome, valor] : valores) {
+        chamadas << QStringLiteral("set_config(?, ?, false)");
+        binds << nome << valor;
+    }
+    m_db.exec(QStringLiteral("SELECT ") + chamadas.join(QStringLiteral(", ")), binds);
+    for (const auto &v : valores)
+        m_nomes << v.first;
 }
 
-PlanoPorIndice::~PlanoPorIndice()
+PlanoAjustado::~PlanoAjustado()
 {
-    if (!m_ativo)
-        return;
     try {
-        m_db.exec(QStringLiteral("RESET enable_seqscan"));
-        m_db.exec(QStringLiteral("RESET enable_indexscan"));
+        for (const QString &nome : std::as_const(m_nomes))
+            m_db.exec(QStringLiteral("SELECT set_config(?, reset_val, false) FROM pg_settings "
+                                     "WHERE name = ?"),
+                      {nome, nome});
     } catch (const ErroBanco &) {
         // In a transaction that failed the settings go with its rollback.
     }
+}
+
+PlanoPorIndice::PlanoPorIndice(Database &db, bool ativo, bool soBitmap)
+    : PlanoAjustado(db, ativo,
+                    {{QStringLiteral("enable_seqscan"), QStringLiteral("off")},
+                     {QStringLiteral("enable_indexscan"),
+                      soBitmap ? QStringLiteral("off") : QStringLiteral("on")}})
+{
+}
+
+PlanoPorBusca::PlanoPorBusca(Database &db)
+    : PlanoAjustado(db, true,
+                    {{QStringLiteral("enable_hashjoin"), QStringLiteral("off")},
+                     {QStringLiteral("enable_mergejoin"), QStringLiteral("off")}})
+{
 }
 
 } // namespace tesorel::store

@@ -121,19 +121,34 @@ private:
     bool m_aberta = true;
 };
 
-// PostgreSQL: while it lives, the planner reads tables through their indexes only, and with
-// `soBitmap` through index bitmaps only (no walk along an order's index), for queries that an
-// index answers best but whose estimates mislead the planner (word vectors).
-class PlanoPorIndice {
+// PostgreSQL: while it lives, the planner's settings named are as given; they return to the
+// session's own when it goes (or with the rollback of a transaction that failed). The names are
+// the program's, never typed.
+class PlanoAjustado {
 public:
-    PlanoPorIndice(Database &db, bool ativo, bool soBitmap);
-    ~PlanoPorIndice();
-    PlanoPorIndice(const PlanoPorIndice &) = delete;
-    PlanoPorIndice &operator=(const PlanoPorIndice &) = delete;
+    PlanoAjustado(Database &db, bool ativo, const QList<QPair<QString, QString>> &valores);
+    ~PlanoAjustado();
+    PlanoAjustado(const PlanoAjustado &) = delete;
+    PlanoAjustado &operator=(const PlanoAjustado &) = delete;
 
 private:
     Database &m_db;
-    bool m_ativo;
+    QStringList m_nomes; // empty when inactive
+};
+
+// The planner reads tables through their indexes only, and with `soBitmap` through index bitmaps
+// only (no walk along an order's index), for queries that an index answers best but whose
+// estimates mislead the planner (word vectors).
+class PlanoPorIndice : public PlanoAjustado {
+public:
+    PlanoPorIndice(Database &db, bool ativo, bool soBitmap);
+};
+
+// Joins look each row of one side up through the other's index, for a few hundred thousand rows
+// joined by key to a table of millions, which the planner would rather hash whole.
+class PlanoPorBusca : public PlanoAjustado {
+public:
+    explicit PlanoPorBusca(Database &db);
 };
 
 } // namespace tesorel::store

@@ -121,6 +121,36 @@ TEST_P(Banco, ErrorsCarryTheEngineMessageAndTheStatement)
     }
 }
 
+// The server's planner settings changed for one select come back when it is done, also after a
+// failed transaction; compiling selects is off for the whole session.
+TEST_P(Banco, PlannerSettingsLastAsLongAsThePlan)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "the server's planner only";
+    auto valor = [&](const char *nome) {
+        return db()
+            .scalar(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(nome)})
+            .toString();
+    };
+    EXPECT_EQ(valor("jit"), QStringLiteral("off"));
+    {
+        const PlanoPorBusca busca(db());
+        const PlanoPorIndice indice(db(), true, true);
+        for (const char *nome :
+             {"enable_hashjoin", "enable_mergejoin", "enable_seqscan", "enable_indexscan"})
+            EXPECT_EQ(valor(nome), QStringLiteral("off")) << nome;
+    }
+    for (const char *nome :
+         {"enable_hashjoin", "enable_mergejoin", "enable_seqscan", "enable_indexscan"})
+        EXPECT_EQ(valor(nome), QStringLiteral("on")) << nome;
+    {
+        Transacao t(db());
+        const PlanoPorBusca busca(db());
+        EXPECT_THROW(db().exec(QStringLiteral("SELECT nada FROM naoexiste")), ErroBanco);
+    }
+    EXPECT_EQ(valor("enable_hashjoin"), QStringLiteral("on"));
+}
+
 TEST_P(Banco, TextsearchGivesTheSameAnswersOnBothEngines)
 {
     struct {
