@@ -224,13 +224,22 @@ void previsaoBruta(benchmark::State &state, Engine motor, int dias)
         return;
     Livro *l = livro(motor);
     const QString hj = datasql(hoje()), fim = datasql(hoje().addDays(dias));
+    // The receivables' sums as the forecast writes them: one filtered column per account.
+    QStringList contas, colunas;
+    QSqlQuery q = l->bruto.exec(QStringLiteral("select codigo from contas order by codigo"));
+    while (q.next())
+        contas << q.value(0).toString();
+    colunas << QStringLiteral("sum(valor) filter (where conta is null or conta not in (%1))")
+                   .arg(contas.join(QLatin1Char(',')));
+    for (const QString &c : contas)
+        colunas << QStringLiteral("sum(valor) filter (where conta=%1)").arg(c);
     for (auto _ : state) {
-        l->raw(QStringLiteral("select caixa,sum(entrada) entrada,sum(saida) saida from caixa "
-                              "where data<=") +
+        l->raw(QStringLiteral("select caixa,sum(coalesce(entrada,0)-coalesce(saida,0)) saldo "
+                              "from caixa where data<=") +
                hj + QStringLiteral(" group by caixa"));
-        l->raw(QStringLiteral("select vencimento,conta,sum(valor) valor from cr where "
-                              "baixado=false and anulado=false and vencimento<=") +
-               fim + QStringLiteral(" group by vencimento,conta"));
+        l->raw(QStringLiteral("select vencimento,") + colunas.join(QLatin1Char(',')) +
+               QStringLiteral(" from cr where baixado=false and anulado=false and vencimento<=") +
+               fim + QStringLiteral(" group by vencimento"));
         l->raw(QStringLiteral("select vencimento,sum(valor) valor from cp where baixado=false "
                               "and vencimento<=") +
                fim + QStringLiteral(" group by vencimento"));
