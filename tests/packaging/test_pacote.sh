@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes the package with cpack and checks what dpkg would read: control data, file list, the menu
 # entry, the service unit, and the demo workspace the menu entry makes in a user's home.
+# With TESOREL_PACOTE_CHROOT=1 (root, mmdebstrap, Debian's mirror) it is also installed by apt in a
+# clean Debian 12 and started there by a user.
 set -euo pipefail
 build=$1
 versao=$2
@@ -89,6 +91,22 @@ dpkg --root="$inst" --force-not-root --force-depends --log=/dev/null -i "$deb" >
   falha "dpkg não deu o pacote por instalado"
 [[ -x $inst/usr/bin/tesorel && -f $inst/lib/systemd/system/tesorel-arquivos.service ]] ||
   falha "dpkg -i não pôs os arquivos no lugar"
+
+# On request (it downloads Debian 12 and needs root): apt installs it in a clean Debian 12 root with
+# its real dependencies, and a user starts it through the menu entry's launcher.
+if [[ ${TESOREL_PACOTE_CHROOT:-} == 1 ]]; then
+  command -v mmdebstrap >/dev/null && [[ $(id -u) == 0 ]] ||
+    { falha "TESOREL_PACOTE_CHROOT=1 pede mmdebstrap e root"; exit 1; }
+  chroot_="$tmp/debian12"
+  mmdebstrap --variant=apt --customize-hook="copy-in $deb /tmp" \
+    --customize-hook="chroot \"\$1\" apt-get install -y -q /tmp/$(basename "$deb")" \
+    --customize-hook='chroot "$1" useradd -m loja' \
+    --customize-hook='chroot "$1" su - loja -c "tesorel-demo --prepara"' \
+    --customize-hook='chroot "$1" su - loja -c "cd .local/share/tesorel/demo && QT_QPA_PLATFORM=offscreen timeout 10 tesorel; test \$? = 124"' \
+    bookworm "$chroot_" >"$tmp/chroot.log" 2>&1 ||
+    { tail -30 "$tmp/chroot.log" >&2; falha "instalação e partida num Debian 12 limpo"; }
+  grep -q "Setting up tesorel" "$tmp/chroot.log" || falha "apt não instalou o pacote no Debian 12 limpo"
+fi
 
 [[ $falhas -eq 0 ]] || { echo "$falhas falhas" >&2; exit 1; }
 echo "pacote conferido"
