@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the package with cpack and checks what dpkg would read: control data, file list, the menu
 # entry, the service unit, and the demo workspace the menu entry makes in a user's home.
-# With TESOREL_PACOTE_CHROOT=1 (root, mmdebstrap, Debian's mirror) it is also installed by apt in a
-# clean Debian 12 and started there by a user.
+# With TESOREL_PACOTE_CHROOT=1 (root, Debian's mirror; scripts/deps --test then adds mmdebstrap) it
+# is also installed by apt in a clean Debian 12 and started there by a user.
 set -euo pipefail
 build=$1
 versao=$2
