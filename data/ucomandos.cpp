@@ -45,7 +45,17 @@ QString updatedespesa(const Tlinhadespesa &d)
            numero(d.nro) + QLatin1Char(';');
 }
 
-QString insertcaixa(const Tlinhacaixa &c)
+namespace {
+
+QString colunascaixa(const Tlinhacaixa &c)
+{
+    return QStringLiteral(
+               "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,movimento,"
+               "movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc,obs") +
+           (c.exportado ? QStringLiteral(",exportado) values") : QStringLiteral(") values"));
+}
+
+QString valorescaixa(const Tlinhacaixa &c)
 {
     QStringList valores{numero(c.nro),
                         datasql(c.data),
@@ -66,15 +76,41 @@ QString insertcaixa(const Tlinhacaixa &c)
                         numero(c.operador),
                         ounulo(c.cc),
                         c.obs.isEmpty() ? QStringLiteral("null") : literal(c.obs)};
-    QString colunas = QStringLiteral(
-        "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,movimento,"
-        "movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc,obs");
-    if (c.exportado) {
-        colunas += QStringLiteral(",exportado");
+    if (c.exportado)
         valores << (*c.exportado ? QStringLiteral("true") : QStringLiteral("false"));
+    return QLatin1Char('(') + valores.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
+QString insertcaixa(const Tlinhacaixa &c)
+{
+    return colunascaixa(c) + valorescaixa(c) + QLatin1Char(';');
+}
+
+QStringList insertcaixa(const QList<Tlinhacaixa> &linhas, qsizetype porcomando)
+{
+    QStringList r;
+    QString comando, colunas;
+    qsizetype n = 0;
+    for (const Tlinhacaixa &c : linhas) {
+        const QString estas = colunascaixa(c);
+        if (n == porcomando || (n > 0 && estas != colunas)) {
+            r << comando + QLatin1Char(';');
+            n = 0;
+        }
+        if (n == 0) {
+            colunas = estas;
+            comando = colunas;
+        } else {
+            comando += QLatin1Char(',');
+        }
+        comando += valorescaixa(c);
+        ++n;
     }
-    return colunas + QStringLiteral(") values(") + valores.join(QLatin1Char(',')) +
-           QStringLiteral(");");
+    if (n > 0)
+        r << comando + QLatin1Char(';');
+    return r;
 }
 
 Tlinhacaixa caixadadespesa(const Tlinhadespesa &d, const QTime &hora, const QString &terminal,

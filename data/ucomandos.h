@@ -4,7 +4,9 @@
 // payment, an expense, a transfer, a manual entry) and an expense row (an expense, the payment of a
 // payable and its charges). One builder for every module that writes them.
 #include <QDate>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <optional>
 
@@ -55,6 +57,9 @@ QString updatedespesa(const Tlinhadespesa &d);
 // "insert into caixa (nro,data,hora,descricao,documento,entrada,saida,forma,movimento,
 // movimentocaixa,id,terminal,status,origem,caixa,serial,operador,cc,obs[,exportado]) values(...);"
 QString insertcaixa(const Tlinhacaixa &c);
+// The same rows, up to `porcomando` in each statement (a run of rows with the same columns), in
+// their order: thousands of rows are not thousands of round trips.
+QStringList insertcaixa(const QList<Tlinhacaixa> &linhas, qsizetype porcomando);
 
 // The cash row of an expense entered by hand: the same number, date, texts, movement numbers,
 // account and cost centre; the amount going out; kind 10, origin "DESPESAS".

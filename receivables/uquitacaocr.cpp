@@ -293,45 +293,67 @@ int quitamarcados(Tabela *lista, const QString &forma)
     const int funcion = sessao().quemfez;
     const QString terminal = nomecomputador();
     const QString serial = ipcomputador();
+    // A few hundred titles a statement for each of the three writes (their cash rows, history rows
+    // and the titles themselves): thousands of titles are not thousands of round trips.
+    constexpr qsizetype lote = 500;
+    const QString historico = QLatin1Char(',') + datasql(hoje) + QLatin1Char(',') + horasql(hora) +
+                              QLatin1Char(',') + literal(QStringLiteral("QUITAÇÃO DO TÍTULO")) +
+                              QLatin1Char(',') + QString::number(funcion) + QLatin1Char(')');
     QStringList comandos;
-    comandos.reserve(3 * titulos.size());
-    for (const Titulo &t : std::as_const(titulos)) {
-        ++x;
-        const std::optional<qint64> conta =
-            t.conta.isNull()
-                ? (contacaixa.isNull() ? std::nullopt
-                                       : std::optional<qint64>(contacaixa.toLongLong()))
-                : std::optional<qint64>(t.conta.toLongLong());
-        Tlinhacaixa caixa;
-        caixa.nro = x;
-        caixa.data = hoje;
-        caixa.hora = hora;
-        caixa.descricao =
-            QStringLiteral("RECTO TÍTULO ") + (t.nome.isEmpty() ? t.descricao : t.nome);
-        caixa.documento = t.documento;
-        caixa.entrada = t.corrigido;
-        caixa.forma = forma;
-        caixa.obs = notalimpa(t.obs);
-        caixa.movimento = x;
-        caixa.movimentocaixa = x;
-        caixa.id = 30;
-        caixa.terminal = terminal;
-        caixa.origem = QStringLiteral("CR");
-        caixa.caixa = conta;
-        caixa.serial = serial;
-        caixa.operador = funcion;
-        caixa.cc = t.cc.isNull() ? std::nullopt : std::optional<qint64>(t.cc.toLongLong());
-        comandos << insertcaixa(caixa);
-        comandos << comandohistoricocr(t.nro, QStringLiteral("QUITAÇÃO DO TÍTULO"), hoje, hora,
-                                       funcion);
-        comandos << QStringLiteral("update cr set movimento=") + numero(x) +
-                        QStringLiteral(",movimentocaixa=") + numero(x) +
-                        QStringLiteral(",baixado=true,anulado=false,dtbaixa=") + datasql(hoje) +
-                        QStringLiteral(",vlpgto=") + numerosql(t.corrigido) +
-                        QStringLiteral(",dtatualizacao=") + datasql(hoje) +
-                        QStringLiteral(",conta=") +
-                        (conta ? numero(*conta) : QStringLiteral("null")) +
-                        QStringLiteral(" where nro=") + numero(t.nro) + QLatin1Char(';');
+    for (qsizetype i = 0; i < titulos.size(); i += lote) {
+        QList<Tlinhacaixa> caixas;
+        QString movimento, vlpgto, contas, nros, linhas;
+        bool algumaconta = false;
+        for (const Titulo &t : titulos.mid(i, lote)) {
+            ++x;
+            const std::optional<qint64> conta =
+                t.conta.isNull()
+                    ? (contacaixa.isNull() ? std::nullopt
+                                           : std::optional<qint64>(contacaixa.toLongLong()))
+                    : std::optional<qint64>(t.conta.toLongLong());
+            Tlinhacaixa caixa;
+            caixa.nro = x;
+            caixa.data = hoje;
+            caixa.hora = hora;
+            caixa.descricao =
+                QStringLiteral("RECTO TÍTULO ") + (t.nome.isEmpty() ? t.descricao : t.nome);
+            caixa.documento = t.documento;
+            caixa.entrada = t.corrigido;
+            caixa.forma = forma;
+            caixa.obs = notalimpa(t.obs);
+            caixa.movimento = x;
+            caixa.movimentocaixa = x;
+            caixa.id = 30;
+            caixa.terminal = terminal;
+            caixa.origem = QStringLiteral("CR");
+            caixa.caixa = conta;
+            caixa.serial = serial;
+            caixa.operador = funcion;
+            caixa.cc = t.cc.isNull() ? std::nullopt : std::optional<qint64>(t.cc.toLongLong());
+            caixas << caixa;
+            const QString n = numero(t.nro);
+            const QString quando = QStringLiteral(" when ") + n + QStringLiteral(" then ");
+            movimento += quando + numero(x);
+            vlpgto += quando + numerosql(t.corrigido);
+            contas += quando + (conta ? numero(*conta) : QStringLiteral("null"));
+            algumaconta = algumaconta || conta.has_value();
+            nros += (nros.isEmpty() ? QString() : QStringLiteral(",")) + n;
+            linhas +=
+                (linhas.isEmpty() ? QStringLiteral("(") : QStringLiteral(",(")) + n + historico;
+        }
+        comandos << insertcaixa(caixas, lote)
+                 << QStringLiteral("insert into cr1 (numero,data,hora,descricao,funcion) values ") +
+                        linhas + QLatin1Char(';')
+                 << QStringLiteral("update cr set movimento=case nro") + movimento +
+                        QStringLiteral(" end,movimentocaixa=case nro") + movimento +
+                        QStringLiteral(" end,baixado=true,anulado=false,dtbaixa=") + datasql(hoje) +
+                        QStringLiteral(",vlpgto=case nro") + vlpgto +
+                        QStringLiteral(" end,dtatualizacao=") + datasql(hoje) +
+                        // A case of nulls only would be text to the server.
+                        (algumaconta
+                             ? QStringLiteral(",conta=case nro") + contas + QStringLiteral(" end")
+                             : QStringLiteral(",conta=null")) +
+                        QStringLiteral(" where nro in (") + nros + QStringLiteral(");");
     }
 
     op << comandos;

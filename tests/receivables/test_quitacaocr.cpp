@@ -235,12 +235,12 @@ TEST_P(Quitacao, BulkSettlementOfTheMarkedTitles)
     EXPECT_DOUBLE_EQ(m.total, 102.33 + 50 + 10 + 99);
 
     EXPECT_EQ(quitamarcados(cr, QStringLiteral("DINHEIRO")), 3);
-    // The trace: one statement a line, three for each title.
+    // The trace: one statement a line, one of each kind for these titles together.
     const QStringList logs = QDir(pastatemp()).entryList({QStringLiteral("baixa_cr_2*")});
     ASSERT_EQ(logs.size(), 1);
     QFile log(pastatemp() + QLatin1Char('/') + logs.first());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().split('\n').size(), 9 + 1);
+    EXPECT_EQ(log.readAll().split('\n').size(), 3 + 1);
     EXPECT_EQ(cr->value(QStringLiteral("nro")).toInt(), 4);
     EXPECT_EQ(conta(QStringLiteral("select movimento from sistema")), 103);
     QSqlQuery c = amb->banco().exec(QStringLiteral(
@@ -286,6 +286,47 @@ TEST_P(Quitacao, BulkSettlementOfTheMarkedTitles)
     // Nothing left to settle: nothing written.
     EXPECT_EQ(quitamarcados(cr, QStringLiteral("DINHEIRO")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 3);
+}
+
+// Titles over several statements of each kind: each gets its own cash row, movement number and
+// history row, paired by number; without any account the titles' account stays empty.
+TEST_P(Quitacao, BulkSettlementAcrossStatements)
+{
+    amb->executa(QStringLiteral("update cr set marca=false"));
+    amb->executa(QStringLiteral("update sistema set contacaixa=null"));
+    QStringList linhas;
+    for (int i = 1; i <= 1001; ++i)
+        linhas << QStringLiteral("(%1,20,'CLIENTE %1','D%1',%2,false,false,true)")
+                      .arg(1000 + i)
+                      .arg(i + 0.25);
+    amb->executa(
+        QStringLiteral("insert into cr (nro,codigo,nome,documento,valor,baixado,anulado,marca) "
+                       "values ") +
+        linhas.join(QLatin1Char(',')));
+    Tabela *cr = dm().tblcr;
+    cr->close();
+    cr->setFilter(QStringLiteral("codigo=20"));
+    cr->setFiltered(true);
+    cr->open();
+
+    EXPECT_EQ(quitamarcados(cr, QStringLiteral("PIX")), 1001);
+    EXPECT_EQ(conta(QStringLiteral("select movimento from sistema")), 100 + 1001);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where caixa is null and "
+                                   "nro between 101 and 1101 and nro=movimento")),
+              1001);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where codigo=20 and baixado=true "
+                                   "and conta is null and movimento=movimentocaixa")),
+              1001);
+    EXPECT_EQ(conta(QStringLiteral("select count(distinct movimento) from cr where codigo=20")),
+              1001);
+    // Each title's cash row is the one of its own number and amount.
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr,caixa where cr.codigo=20 and "
+                                   "caixa.nro=cr.movimento and caixa.entrada=cr.vlpgto and "
+                                   "cr.vlpgto=cr.valor and caixa.documento=cr.documento")),
+              1001);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1 where descricao='QUITAÇÃO DO "
+                                   "TÍTULO' and numero>1000")),
+              1001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Quitacao, teste::ambosMotores(), teste::nomeMotor);
