@@ -879,7 +879,8 @@ void Tfrmcr::baixa()
         recusa(QStringLiteral("Usuário não autorizado a realizar a operação !!"));
         return;
     }
-    // The row after this one, where the list goes on once this title has left it.
+    // The row after this one, where the list goes on once this title has left it (a title still
+    // there, unsettled or left out of a bulk settlement, keeps the cursor).
     const qint64 chave = t->isActive() ? t->currentKey() : -1;
     qint64 seguinte = -1;
     if (chave >= 0 && t->recNo() < t->loadedCount()) {
@@ -903,9 +904,11 @@ void Tfrmcr::baixa()
         recusa(e.mensagem());
     }
     aplica();
+    if (chave >= 0 && t->gotoKey(chave))
+        return;
     if (seguinte >= 0 && t->gotoKey(seguinte))
         return;
-    if (chave >= 0 && !t->gotoKey(chave))
+    if (chave >= 0)
         t->last();
 }
 

@@ -326,10 +326,14 @@ TEST_F(JanelaCr, NameSearchesOfTheTitlesAndOfTheDebtors)
     EXPECT_FALSE(dm().qrresumocr->sql().contains(QStringLiteral("JOAO")));
 }
 
-// Marked titles are settled together by F6, in one form of payment; the list goes on at the title
-// after them.
+// Marked titles are settled together by F6, in one form of payment; the cursor stays on the
+// unmarked title it was on, and stays there when a single settlement is given up.
 TEST_F(JanelaCr, F6SettlesTheMarkedTitlesTogether)
 {
+    amb->executa(QStringLiteral(
+        "insert into cr (nro,codigo,nome,data,descricao,documento,vencimento,valor,baixado,anulado,"
+        "marca) values (6,11,'MARIA SOUZA','2024-04-01','VENDA 6','D6','2024-07-01',60,false,"
+        "false,false)"));
     Tfrmcr f;
     ativa(&f);
     vai(5);
@@ -337,7 +341,7 @@ TEST_F(JanelaCr, F6SettlesTheMarkedTitlesTogether)
     vai(1);
     teste::enviaTeclas(f.dbgridcr->grade, {Qt::Key_Asterisk});
     EXPECT_EQ(f.edtmarcados->text(), QStringLiteral("2"));
-    vai(1);
+    vai(4);
     teste::respondeTeclas({Qt::Key_Return}); // the total
     teste::respondeTeclas({Qt::Key_Return}); // "DINHEIRO"
     teste::enviaTecla(f.dbgridcr->grade, Qt::Key_F6);
@@ -347,9 +351,9 @@ TEST_F(JanelaCr, F6SettlesTheMarkedTitlesTogether)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where baixado=1")), 3);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where marca=1")), 2); // as they were
     EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where forma='DINHEIRO'")), 2);
-    EXPECT_EQ(titulos(), QList<int>{4});
+    EXPECT_EQ(titulos(), (QList<int>{4, 6}));
     EXPECT_EQ(dm().tblcr->value(QStringLiteral("nro")).toInt(), 4);
-    EXPECT_EQ(f.edtnominal->text(), formatavalor(80));
+    EXPECT_EQ(f.edtnominal->text(), formatavalor(80 + 60));
     EXPECT_EQ(f.edtmarcados->text(), QStringLiteral("0")); // none open
 
     // One title, no mark: its settlement window; Esc there settles nothing.
@@ -359,6 +363,7 @@ TEST_F(JanelaCr, F6SettlesTheMarkedTitlesTogether)
     ASSERT_EQ(teste::dialogosVistos().size(), 1);
     EXPECT_EQ(teste::dialogosVistos().value(0).classe, QStringLiteral("Tfrmbaixacr"));
     EXPECT_EQ(conta(QStringLiteral("select baixado from cr where nro=4")), 0);
+    EXPECT_EQ(dm().tblcr->value(QStringLiteral("nro")).toInt(), 4);
 }
 
 // The filter page: the customer by code, a refused one cleared; a date that is none becomes the
