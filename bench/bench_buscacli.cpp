@@ -6,6 +6,7 @@
 //                         PostgreSQL run; without it only SQLite runs.
 //   TESOREL_BENCH_DETALHE prints every keystroke's time and row count.
 #include "app/usessao.h"
+#include "bench/livro.h"
 #include "data/udm.h"
 #include "data/udmr.h"
 #include "parties/ubuscacli.h"
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace tesorel::store;
+using bench::servidorPg;
 
 namespace {
 
@@ -41,16 +43,6 @@ QString pastaBase()
 }
 
 // The server of TESOREL_PG; no host when it is not set.
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
-}
-
 // The workspace of one engine, made by the setup tool on the first run.
 QString prepara(Engine motor)
 {

@@ -6,6 +6,7 @@
 //   TESOREL_PG             a PostgreSQL server (host=... port=... user=... dbname=postgres) for the
 //                          PostgreSQL run; without it only SQLite runs.
 //   TESOREL_BENCH_DETALHE  prints every keystroke's time and row count.
+#include "bench/livro.h"
 #include "data/udm.h"
 #include "data/udmr.h"
 #include "platform/store/database.h"
@@ -24,6 +25,7 @@
 #include <ctime>
 
 using namespace tesorel::store;
+using bench::servidorPg;
 
 namespace {
 
@@ -40,16 +42,6 @@ QString pastaBase()
 }
 
 // The server of TESOREL_PG; no host when it is not set.
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
-}
-
 // The workspace of one engine, made by the setup tool on the first run: a small shop's registers
 // (1,000 parties) with a large catalogue.
 QString prepara(Engine motor)

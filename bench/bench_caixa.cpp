@@ -7,6 +7,7 @@
 //   TESOREL_PG            a PostgreSQL server (host=... port=... user=... dbname=postgres) for the
 //                         PostgreSQL run, in the database bench_caixa; without it only SQLite runs.
 #include "app/usessao.h"
+#include "bench/livro.h"
 #include "cashbook/ucaixa.h"
 #include "cashbook/ufiltrocaixa.h"
 #include "cashbook/uresumos.h"
@@ -31,6 +32,7 @@
 #include <cstdio>
 
 using namespace tesorel::store;
+using bench::servidorPg;
 
 namespace {
 
@@ -44,16 +46,6 @@ QString pastaBase()
 {
     const QString p = qEnvironmentVariable("TESOREL_BENCH_PASTA");
     return p.isEmpty() ? QStringLiteral("/tmp/tesorel-bench") : p;
-}
-
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
 }
 
 // The rows: sales, receipts and expenses of four terminals on three accounts and four cost

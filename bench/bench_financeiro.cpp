@@ -9,6 +9,7 @@
 // The program also runs as one of the workstations of the counters' run (--sorteia) and as the
 // process whose memory is read with the list open (--memoria).
 #include "app/usessao.h"
+#include "bench/livro.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/schema/esquema.h"
@@ -36,6 +37,7 @@
 #include <string>
 
 using namespace tesorel::store;
+using bench::servidorPg;
 
 namespace {
 
@@ -54,16 +56,6 @@ QString pastaBase()
 {
     const QString p = qEnvironmentVariable("TESOREL_BENCH_PASTA");
     return p.isEmpty() ? QStringLiteral("/tmp/tesorel-bench") : p;
-}
-
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
 }
 
 QString sufixo()

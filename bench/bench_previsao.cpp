@@ -8,6 +8,7 @@
 //   the
 //                           PostgreSQL run, in the database bench_previsao; without it only SQLite
 //                           runs.
+#include "bench/livro.h"
 #include "cashbook/uprevisao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
@@ -27,6 +28,7 @@
 #include <memory>
 
 using namespace tesorel::store;
+using bench::servidorPg;
 
 namespace {
 
@@ -40,16 +42,6 @@ QString pastaBase()
 {
     const QString p = qEnvironmentVariable("TESOREL_BENCH_PASTA");
     return p.isEmpty() ? QStringLiteral("/tmp/tesorel-bench") : p;
-}
-
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
 }
 
 // `n` rows of `corpo` (over i from 1) into `colunas`, in the engine's own series.

@@ -8,6 +8,7 @@
 //   TESOREL_PG              a PostgreSQL server (host=... port=... user=... dbname=postgres) for
 //                           the PostgreSQL run; without it only SQLite runs.
 #include "app/usessao.h"
+#include "bench/livro.h"
 #include "data/udm.h"
 #include "platform/store/database.h"
 #include "receivables/uquitacaocr.h"
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 using namespace tesorel::store;
+using bench::servidorPg;
 
 namespace {
 
@@ -42,16 +44,6 @@ QString pastaBase()
 {
     const QString p = qEnvironmentVariable("TESOREL_BENCH_PASTA");
     return p.isEmpty() ? QStringLiteral("/tmp/tesorel-bench") : p;
-}
-
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
 }
 
 // Every passo-th title is marked; a title in twenty is already settled, some are voided, and the

@@ -6,6 +6,7 @@
 //                        turnos-pg/
 //   TESOREL_PG           a PostgreSQL server (host=... port=... user=... dbname=postgres) for the
 //                        PostgreSQL run, in the database bench_turnos; without it only SQLite runs.
+#include "bench/livro.h"
 #include "common/relogio.h"
 #include "data/udm.h"
 #include "data/udmr.h"
@@ -25,6 +26,7 @@
 #include <memory>
 
 using namespace tesorel::store;
+using bench::servidorPg;
 
 namespace {
 
@@ -39,16 +41,6 @@ QString pastaBase()
 {
     const QString p = qEnvironmentVariable("TESOREL_BENCH_PASTA");
     return p.isEmpty() ? QStringLiteral("/tmp/tesorel-bench") : p;
-}
-
-ConnectionSettings servidorPg()
-{
-    const QString info = qEnvironmentVariable("TESOREL_PG");
-    if (!info.isEmpty())
-        return leConexaoPg(info);
-    ConnectionSettings s;
-    s.engine = Engine::PostgreSQL;
-    return s;
 }
 
 bool pronto(const QString &pasta)

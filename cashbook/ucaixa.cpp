@@ -37,26 +37,10 @@ using tesorel::store::Tabela;
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Caixa;
 using tesorel::ui::Campo;
+using tesorel::ui::campo;
+using tesorel::ui::rotulado;
 
 namespace {
-
-Campo *campo(QWidget *pai, const char *nome)
-{
-    auto *c = new Campo(pai);
-    c->setObjectName(QLatin1String(nome));
-    return c;
-}
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
 
 QLineEdit *figura(QWidget *pai, const char *nome)
 {

@@ -22,19 +22,9 @@
 
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Caixa;
+using tesorel::ui::rotulado;
 
 namespace {
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
 
 // A list that shows its items when the keyboard brings the user into it.
 class AbreAoEntrar : public QObject {

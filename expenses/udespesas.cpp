@@ -30,26 +30,10 @@ using tesorel::store::Linha;
 using tesorel::store::Tabela;
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Campo;
+using tesorel::ui::campo;
+using tesorel::ui::rotulado;
 
 namespace {
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
-
-Campo *campo(QWidget *pai, const char *nome)
-{
-    auto *c = new Campo(pai);
-    c->setObjectName(QLatin1String(nome));
-    return c;
-}
 
 // The current expense, as the alteration and deletion rules read it.
 struct Tatual {

@@ -24,22 +24,12 @@
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Caixa;
 using tesorel::ui::Campo;
+using tesorel::ui::rotulado;
 
 namespace {
 
 // Texts that go into statements: neither quote is typed.
 const QString aspas = QStringLiteral("\"'");
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
 
 QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
 {

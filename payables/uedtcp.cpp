@@ -10,6 +10,7 @@
 #include "parties/ubuscacli.h"
 #include "payables/utitulocp.h"
 #include "platform/store/tabela.h"
+#include "platform/ui/formulario.h"
 #include "receivables/unotacr.h"
 
 #include <QApplication>
@@ -25,19 +26,9 @@
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Caixa;
 using tesorel::ui::Campo;
+using tesorel::ui::rotulado;
 
 namespace {
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
 
 QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> controles)
 {

@@ -8,6 +8,7 @@
 #include "data/udm.h"
 #include "platform/core/terro.h"
 #include "platform/report/barcode.h"
+#include "platform/ui/formulario.h"
 #include "receivables/uformaimpressao.h"
 #include "receivables/ulistas.h"
 #include "receivables/unotacr.h"
@@ -30,19 +31,9 @@
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Caixa;
 using tesorel::ui::Campo;
+using tesorel::ui::rotulado;
 
 namespace {
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
 
 QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
 {

@@ -8,6 +8,7 @@
 #include "data/udm.h"
 #include "parties/ubuscacli.h"
 #include "parties/ufiltrocli.h"
+#include "platform/ui/formulario.h"
 #include "receivables/uencargos.h"
 #include "receivables/ulistas.h"
 #include "receivables/unotacr.h"
@@ -25,21 +26,11 @@
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Caixa;
 using tesorel::ui::Campo;
+using tesorel::ui::rotulado;
 
 namespace {
 
 // A label over its control, as one cell of the form's grid.
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
-
 QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> controles)
 {
     auto *c = new QWidget(pai);

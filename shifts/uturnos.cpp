@@ -27,31 +27,15 @@ using tesorel::store::Linha;
 using tesorel::store::Tabela;
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Campo;
+using tesorel::ui::campo;
 using tesorel::ui::Grade;
+using tesorel::ui::rotulado;
 
 namespace {
 
 constexpr int acessoTurnos = 224;
 constexpr int paginaLista = 0;
 constexpr int paginaResumo = 1;
-
-QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
-{
-    auto *c = new QWidget(pai);
-    auto *v = new QVBoxLayout(c);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(1);
-    v->addWidget(new QLabel(rotulo, c));
-    v->addWidget(w);
-    return c;
-}
-
-Campo *campo(QWidget *pai, const char *nome)
-{
-    auto *c = new Campo(pai);
-    c->setObjectName(QLatin1String(nome));
-    return c;
-}
 
 // A figure of the summary: read only, right-aligned.
 Campo *figura(QWidget *pai, const char *nome)

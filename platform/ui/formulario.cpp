@@ -7,6 +7,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace tesorel::ui {
 
@@ -65,6 +67,24 @@ void comocodigo(Campo *c, int tamanho)
     c->setTamanho(tamanho);
     c->setAceitos(QStringLiteral("0123456789"));
     c->setSelecionaAoEntrar(true);
+}
+
+Campo *campo(QWidget *pai, const char *nome)
+{
+    auto *c = new Campo(pai);
+    c->setObjectName(QLatin1String(nome));
+    return c;
+}
+
+QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w)
+{
+    auto *c = new QWidget(pai);
+    auto *v = new QVBoxLayout(c);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(1);
+    v->addWidget(new QLabel(rotulo, c));
+    v->addWidget(w);
+    return c;
 }
 
 void comoleitura(Campo *c)

@@ -37,6 +37,11 @@ void comocodigo(Campo *c, int tamanho);
 // A box the user only reads: no focus, no typing, the start of its text in sight.
 void comoleitura(Campo *c);
 
+// A box named `nome` (the name its window's tests and layout find it by).
+Campo *campo(QWidget *pai, const char *nome);
+// A control with its caption above it, as the forms lay out their fields.
+QWidget *rotulado(QWidget *pai, const QString &rotulo, QWidget *w);
+
 // A free text (notes): its keys are its own. Function keys typed in it act on nothing, where they
 // would otherwise reach the window and toggle its options while the user writes.
 class Memo : public QPlainTextEdit {
