@@ -157,25 +157,22 @@ int atualizaencargoscr(const QString &condicao)
     }
     // A few hundred titles a statement: a list of thousands is not thousands of round trips.
     constexpr qsizetype lote = 500;
-    const QString resto = QLatin1Char(',') + datasql(dia) + QLatin1Char(',') +
-                          horasql(momento.time()) + QLatin1Char(',') +
-                          literal(QStringLiteral("ATUALIZAÇÃO DE ENCARGOS")) + QLatin1Char(',') +
-                          QString::number(funcion) + QLatin1Char(')');
     for (qsizetype i = 0; i < calculados.size(); i += lote) {
         const auto parte = calculados.mid(i, lote);
-        QString juro, multa, nros, linhas;
+        QList<qint64> atualizados;
+        QString juro, multa, nros;
         for (const Calculado &c : parte) {
             const QString n = numero(c.nro);
             juro += QStringLiteral(" when ") + n + QStringLiteral(" then ") + numerosql(c.e.juro);
             multa += QStringLiteral(" when ") + n + QStringLiteral(" then ") + numerosql(c.e.multa);
             nros += (nros.isEmpty() ? QString() : QStringLiteral(",")) + n;
-            linhas += (linhas.isEmpty() ? QStringLiteral("(") : QStringLiteral(",(")) + n + resto;
+            atualizados << c.nro;
         }
         comandos << QStringLiteral("update cr set juro=case nro") + juro +
                         QStringLiteral(" end,multa=case nro") + multa +
                         QStringLiteral(" end where nro in (") + nros + QStringLiteral(");")
-                 << QStringLiteral("insert into cr1 (numero,data,hora,descricao,funcion) values ") +
-                        linhas + QLatin1Char(';');
+                 << comandohistoricocr(atualizados, QStringLiteral("ATUALIZAÇÃO DE ENCARGOS"), dia,
+                                       momento.time(), funcion);
     }
     if (comandos.isEmpty())
         return 0;

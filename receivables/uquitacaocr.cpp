@@ -296,13 +296,11 @@ int quitamarcados(Tabela *lista, const QString &forma)
     // A few hundred titles a statement for each of the three writes (their cash rows, history rows
     // and the titles themselves): thousands of titles are not thousands of round trips.
     constexpr qsizetype lote = 500;
-    const QString historico = QLatin1Char(',') + datasql(hoje) + QLatin1Char(',') + horasql(hora) +
-                              QLatin1Char(',') + literal(QStringLiteral("QUITAÇÃO DO TÍTULO")) +
-                              QLatin1Char(',') + QString::number(funcion) + QLatin1Char(')');
     QStringList comandos;
     for (qsizetype i = 0; i < titulos.size(); i += lote) {
         QList<Tlinhacaixa> caixas;
-        QString movimento, vlpgto, contas, nros, linhas;
+        QList<qint64> quitados;
+        QString movimento, vlpgto, contas, nros;
         bool algumaconta = false;
         for (const Titulo &t : titulos.mid(i, lote)) {
             ++x;
@@ -338,12 +336,11 @@ int quitamarcados(Tabela *lista, const QString &forma)
             contas += quando + (conta ? numero(*conta) : QStringLiteral("null"));
             algumaconta = algumaconta || conta.has_value();
             nros += (nros.isEmpty() ? QString() : QStringLiteral(",")) + n;
-            linhas +=
-                (linhas.isEmpty() ? QStringLiteral("(") : QStringLiteral(",(")) + n + historico;
+            quitados << t.nro;
         }
         comandos << insertcaixa(caixas, lote)
-                 << QStringLiteral("insert into cr1 (numero,data,hora,descricao,funcion) values ") +
-                        linhas + QLatin1Char(';')
+                 << comandohistoricocr(quitados, QStringLiteral("QUITAÇÃO DO TÍTULO"), hoje, hora,
+                                       funcion)
                  << QStringLiteral("update cr set movimento=case nro") + movimento +
                         QStringLiteral(" end,movimentocaixa=case nro") + movimento +
                         QStringLiteral(" end,baixado=true,anulado=false,dtbaixa=") + datasql(hoje) +

@@ -105,10 +105,21 @@ QString comandotitulocr(const Ttitulocr &t, bool novo, const QDate &hoje)
 QString comandohistoricocr(qint64 nro, const QString &descricao, const QDate &hoje,
                            const QTime &agora, int funcion)
 {
-    return QStringLiteral("insert into cr1 (numero,data,hora,descricao,funcion) values (") +
-           QString::number(nro) + QLatin1Char(',') + datasql(hoje) + QLatin1Char(',') +
-           horasql(agora) + QLatin1Char(',') + literal(descricao) + QLatin1Char(',') +
-           QString::number(funcion) + QStringLiteral(");");
+    return comandohistoricocr(QList<qint64>{nro}, descricao, hoje, agora, funcion);
+}
+
+QString comandohistoricocr(const QList<qint64> &nros, const QString &descricao, const QDate &hoje,
+                           const QTime &agora, int funcion)
+{
+    const QString resto = QLatin1Char(',') + datasql(hoje) + QLatin1Char(',') + horasql(agora) +
+                          QLatin1Char(',') + literal(descricao) + QLatin1Char(',') +
+                          QString::number(funcion) + QLatin1Char(')');
+    QString linhas;
+    for (qint64 nro : nros)
+        linhas += (linhas.isEmpty() ? QStringLiteral("(") : QStringLiteral(",(")) +
+                  QString::number(nro) + resto;
+    return QStringLiteral("insert into cr1 (numero,data,hora,descricao,funcion) values ") + linhas +
+           QLatin1Char(';');
 }
 
 QStringList gravacr(Ttitulocr &t, bool novo)

@@ -51,6 +51,9 @@ QString comandotitulocr(const Ttitulocr &t, bool novo, const QDate &hoje);
 // A history row of the title: today, now, the text and who did it.
 QString comandohistoricocr(qint64 nro, const QString &descricao, const QDate &hoje,
                            const QTime &agora, int funcion);
+// The same row for each of the titles, in one statement.
+QString comandohistoricocr(const QList<qint64> &nros, const QString &descricao, const QDate &hoje,
+                           const QTime &agora, int funcion);
 
 // Writes the title and its history row in one transaction (a new title draws its movement number,
 // then its number, and gets its document); then its note, then makes it the current row of "cr".
