@@ -112,7 +112,7 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     edtvlcorrigido = leitura("edtvlcorrigido", true);
     edtdtatualiza = leitura("edtdtatualiza");
     edtdtpgto = campodata("edtdtpgto");
-    edtpgto = campovalor("edtpgto", 12);
+    edtpgto = campovalor("edtpgto");
     edtforma = campotexto("edtforma", dm().tblcaixa->definition(), "forma");
     edtsaldo = leitura("edtsaldo", true);
     cbnovo = new QCheckBox(QStringLiteral("F3 - Gerar novo título com saldo a pagar"), this);
@@ -313,9 +313,12 @@ void Tfrmbaixacr::edtdtpgtoExit()
 
 void Tfrmbaixacr::calculasaldo()
 {
-    const double recebido = valorde(edtpgto);
-    edtpgto->setText(formatavalor(recebido));
-    edtsaldo->setText(formatavalor(saldodaquitacao(valorde(edtvlcorrigido), recebido)));
+    // A text that is no amount stays as typed, for the box to refuse.
+    const auto recebido = edtpgto->valor();
+    if (!recebido)
+        return;
+    edtpgto->setValor(*recebido);
+    edtsaldo->setText(formatavalor(saldodaquitacao(valorde(edtvlcorrigido), *recebido)));
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -378,7 +381,7 @@ void Tfrmbaixacr::atualizapix()
 {
     m_pix.clear();
     lblpix->clear();
-    const auto valor = valordotextoopcional(edtpgto->text());
+    const auto valor = edtpgto->valor();
     try {
         // No amount yet: no code, rather than one that lets the payer choose it.
         if (valor && *valor > 0)
@@ -436,10 +439,13 @@ bool Tfrmbaixacr::imprimerecibo()
 
 void Tfrmbaixacr::btokClick()
 {
+    const auto recebido = edtpgto->confere();
+    if (!recebido)
+        return;
     calculasaldo();
     Tquitacao q = m_titulo;
     q.pagamento = datapagamento();
-    q.recebido = valorde(edtpgto);
+    q.recebido = *recebido;
     q.forma = edtforma->text();
     q.saldo = valorde(edtsaldo);
     q.novotitulo = cbnovo->isChecked();
@@ -449,7 +455,8 @@ void Tfrmbaixacr::btokClick()
         q.conta = conta;
     q.obs = textodanota(edtobs->toPlainText());
 
-    if (!confirma(QStringLiteral("O título será quitado ?!")))
+    if (!confirma(QStringLiteral("O título será quitado por R$ ") +
+                  formatavalor(q.recebido).trimmed() + QStringLiteral(" ?!")))
         return;
     // The receipt comes before the rows are written, as the customer waits at the counter.
     const bool impresso = imprimerecibo();

@@ -192,7 +192,8 @@ TEST_F(BaixaCr, APartialPaymentWithABalanceTitle)
 
     teste::respondeTeclas({Qt::Key_Escape});
     teste::enviaTecla(f->edtforma, Qt::Key_Return);
-    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("O título será quitado ?!")});
+    EXPECT_EQ(teste::mensagensVistas(),
+              QStringList{QStringLiteral("O título será quitado por R$ 60,00 ?!")});
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1")), 0);
 
@@ -214,6 +215,37 @@ TEST_F(BaixaCr, APartialPaymentWithABalanceTitle)
     EXPECT_EQ(conta(QStringLiteral("select cc from caixa")), 1);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("select valor from cr where nro=51")).toDouble(), 40);
     EXPECT_EQ(dm().tblcr->value(QStringLiteral("nro")).toInt(), 51);
+}
+
+// An amount typed with its thousands point is the amount settled, and the question says it; a
+// text that is no amount is refused before the question, and settles nothing.
+TEST_F(BaixaCr, TheAmountTypedIsTheAmountAskedAboutAndSettled)
+{
+    auto f = quita(2);
+    teste::enviaTecla(f->edtdtpgto, Qt::Key_Return);
+    teste::digita(f->edtpgto, QStringLiteral("abc"));
+    teste::respondeTeclas({Qt::Key_Return});
+    f->btokClick();
+    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("Valor inválido !")});
+    EXPECT_EQ(f->edtpgto->text(), QStringLiteral("abc"));
+    EXPECT_EQ(f->focusWidget(), f->edtpgto);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+
+    teste::limpaDialogos();
+    f->edtpgto->selectAll();
+    teste::digita(f->edtpgto, QStringLiteral("1.234,56"));
+    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
+    EXPECT_EQ(texto(f->edtpgto), QStringLiteral("1.234,56"));
+    EXPECT_EQ(texto(f->edtsaldo), QStringLiteral("0,00"));
+    teste::respondeTeclas({Qt::Key_Return}); // yes
+    teste::respondeTeclas({Qt::Key_Escape}); // no receipt
+    teste::enviaTecla(f->edtforma, Qt::Key_Return);
+    EXPECT_EQ(teste::mensagensVistas().value(0),
+              QStringLiteral("O título será quitado por R$ 1.234,56 ?!"));
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select vlpgto from cr where nro=2")).toDouble(),
+                     1234.56);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select entrada from caixa")).toDouble(), 1234.56);
 }
 
 // A payment above the corrected value leaves no balance, whatever the balance showed before: no
