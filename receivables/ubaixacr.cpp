@@ -422,14 +422,21 @@ bool Tfrmbaixacr::imprimerecibo()
     r.tolerancia = m_titulo.tolerancia;
     r.corrigido = valorde(edtvlcorrigido);
     r.forma = edtforma->text();
-    // The window already shows why there is no code when the Pix settings are wrong: the receipt
-    // goes without it rather than keep the customer waiting.
-    atualizapix();
+    // Paid: the receipt asks for nothing more. A Pix payment carries its proof; with the Pix
+    // settings wrong the receipt goes without it, and says so, rather than keep the customer
+    // waiting.
+    if (formapix(r.forma)) {
+        const Tpixdocumento p = pixdocumento();
+        if (p.pix)
+            r.pix = comprovantepix(*p.pix, r.documento);
+        else if (!p.aviso.isEmpty())
+            exibealerta(p.aviso + QStringLiteral(" O recibo sai sem os dados do Pix !"), 0);
+    }
     if (forma == Tfrmformaimpressao::windows)
-        return imprimerelatorio(Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(),
-                                            memorecibo(r), m_pix));
-    const QList<QByteArray> linhas = cupomrecibo(
-        forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r), QString(), m_pix);
+        return imprimerelatorio(
+            Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(), memorecibo(r)));
+    const QList<QByteArray> linhas =
+        cupomrecibo(forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r), QString());
     bool impresso = false;
     do {
         impresso = imprimeterminal(linhas, QString()) || impresso;
