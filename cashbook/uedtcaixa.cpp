@@ -191,6 +191,7 @@ void Tfrmedtcaixa::abre()
     if (!novo) {
         Tabela *c = d.tblcaixa;
         m_nro = c->currentKey();
+        m_lido = lida(c, colunasdolancamento());
         edtdata->setText(datatexto(c->value(QStringLiteral("data")).toDate()));
         edtdescricao->setText(c->text(QStringLiteral("descricao")));
         edthora->setText(
@@ -272,9 +273,15 @@ void Tfrmedtcaixa::btsalvarClick()
     l.cc = codigodoitem(cbcc->currentText());
     l.operador = sessao().quem;
     l.obs = edtobs->toPlainText();
+    l.lido = m_lido;
     QStringList avisos;
     try {
         nrosalvo = gravalancamento(l, &avisos);
+    } catch (const Tconflito &e) {
+        // Changed or deleted at another workstation: the list shows it as it is now.
+        recusa(e.mensagem());
+        reject();
+        return;
     } catch (const Terro &e) {
         // Nothing was written: the window stays with what was typed.
         recusa(e.mensagem());

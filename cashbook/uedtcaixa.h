@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/uoperacao.h"
+
 #include "app/uformulario.h"
 
 class QComboBox;
@@ -35,6 +37,7 @@ private:
     void buscaforma();
 
     qint64 m_nro = 0; // the row altered
+    Tlida m_lido;     // and as it was read
 };
 
 // Fills a list with "001 DESCRIÇÃO" for every row of the table (accounts, cost centres), in code

@@ -3,6 +3,7 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "data/ucomandos.h"
 #include "data/uoperacao.h"
 #include "suite/uservidorarquivos.h"
@@ -35,8 +36,23 @@ QString arquivonotacaixa(qint64 nro)
     return QStringLiteral("obscx_") + inteiro(nro) + QStringLiteral(".txt");
 }
 
+const QStringList &colunasdolancamento()
+{
+    static const QStringList c = {
+        QStringLiteral("data"),     QStringLiteral("hora"),    QStringLiteral("descricao"),
+        QStringLiteral("documento"), QStringLiteral("entrada"), QStringLiteral("saida"),
+        QStringLiteral("forma"),    QStringLiteral("caixa"),   QStringLiteral("cc"),
+        QStringLiteral("id"),       QStringLiteral("movimento"), QStringLiteral("movimentocaixa")};
+    return c;
+}
+
 qint64 gravalancamento(const Tlancamento &l, QStringList *avisos)
 {
+    conferedata(l.data, QStringLiteral("Data inválida para lançamento !"));
+    conferevalor(l.entrada, Tsinal::naonegativo);
+    conferevalor(l.saida, Tsinal::naonegativo);
+    if (l.entrada == 0 && l.saida == 0)
+        throw Terro(QStringLiteral("Falta dados para salvar o lançamento !"));
     Toperacao op(dm(), nomelog(QStringLiteral("edicao_caixa_")));
     qint64 nro = l.nro;
     if (l.novo) {
@@ -62,8 +78,9 @@ qint64 gravalancamento(const Tlancamento &l, QStringList *avisos)
         c.operador = l.operador;
         c.cc = l.cc;
         op << insertcaixa(c);
+        op.registra(QStringLiteral("lancamento_caixa"), 0, QStringLiteral("caixa"), nro);
     } else {
-        op << QStringLiteral("update caixa set status='ALTERAÇÃO',origem='CAIXA',id=1,data=") +
+        op.confere(QStringLiteral("update caixa set status='ALTERAÇÃO',origem='CAIXA',id=1,data=") +
                   datasql(l.data) + QStringLiteral(",hora=") + horasql(l.hora) +
                   QStringLiteral(",descricao=") + literal(l.descricao) +
                   QStringLiteral(",documento=") + literal(l.documento) +
@@ -73,7 +90,8 @@ qint64 gravalancamento(const Tlancamento &l, QStringList *avisos)
                   QStringLiteral(",serial=") + literal(ipcomputador()) + QStringLiteral(",caixa=") +
                   inteiro(l.conta) + QStringLiteral(",operador=") + inteiro(l.operador) +
                   QStringLiteral(",cc=") + inteiro(l.cc) + QStringLiteral(" where nro=") +
-                  inteiro(nro) + QLatin1Char(';');
+                  inteiro(nro) + comoforamlidos(l.lido) + QLatin1Char(';'),
+            1, conflitolancamento());
     }
     const QString obs = l.obs;
     op.depois([nro, obs] {
@@ -88,6 +106,8 @@ qint64 gravalancamento(const Tlancamento &l, QStringList *avisos)
 
 std::pair<qint64, qint64> gravatransferencia(const Ttransferencia &t)
 {
+    conferedata(t.data, QStringLiteral("Data inválida para lançamento !"));
+    conferevalor(t.valor, Tsinal::positivo);
     Toperacao op(dm(), nomelog(QStringLiteral("transf_caixa_")));
     const double m1 = op.movimento();
     const double m2 = op.movimento();
@@ -118,6 +138,8 @@ std::pair<qint64, qint64> gravatransferencia(const Ttransferencia &t)
     entrada.operador = t.operadorentrada;
     op << insertcaixa(saida);
     op << insertcaixa(entrada);
+    op.registra(QStringLiteral("transferencia"), 0, QStringLiteral("caixa"), saida.nro);
+    op.registra(QStringLiteral("transferencia"), 0, QStringLiteral("caixa"), entrada.nro);
     op.executa();
     return {qint64(m1), qint64(m2)};
 }
@@ -131,6 +153,7 @@ void apagalancamento(qint64 nro, const QVariant &id, const QVariant &movimento)
         op << QStringLiteral("delete from caixa where movimento=") + numero(movimento.toDouble()) +
                   QStringLiteral(" and id=100;");
     else
-        op << QStringLiteral("delete from caixa where nro=") + inteiro(nro) + QLatin1Char(';');
+        op.confere(QStringLiteral("delete from caixa where nro=") + inteiro(nro) + QLatin1Char(';'),
+                   1, conflitolancamento());
     op.executa();
 }

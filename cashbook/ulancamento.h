@@ -14,6 +14,8 @@
 #include <QTime>
 #include <QVariant>
 
+#include "data/uoperacao.h"
+
 // A date more than 30 days before or after today asks for the period's access code.
 bool foradoperiodo(const QDate &data);
 
@@ -32,12 +34,18 @@ struct Tlancamento {
     int cc = 0;
     int operador = 0;
     QString obs; // the notes file's text, written after the row
+    Tlida lido;  // an altered row as the window read it (colunasdolancamento)
 };
+
+// The columns of a cash row the entry window reads: an alteration is written only over the row as
+// it read them.
+const QStringList &colunasdolancamento();
 
 // Writes the entry ("edicao_caixa_" log): a new one takes two movement numbers, the first as its
 // number; an altered one keeps its number and movement numbers. The notes file follows the commit;
-// what failed there goes to `avisos` (the row is written all the same). Throws Terro or ErroBanco
-// when the row could not be written. Answers the row's number.
+// what failed there goes to `avisos` (the row is written all the same). Throws Tconflito when the
+// altered row changed or went since it was read, Terro or ErroBanco when the row could not be
+// written (an amount that is no money, a date that is no date). Answers the row's number.
 qint64 gravalancamento(const Tlancamento &l, QStringList *avisos = nullptr);
 
 // A transfer as the transfer window holds it.

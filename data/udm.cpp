@@ -140,6 +140,7 @@ void Tdm::conecta()
         dbdados.close();
         throw Terro(instalacaoincompleta(QStringLiteral("do banco de dados")));
     }
+    esquema::completa(dbdados);
 }
 
 void Tdm::semeia()

@@ -167,6 +167,7 @@ void Tfrmedtdesp::abre()
         m_nro = t->value(QStringLiteral("nro")).toLongLong();
         m_movimento = qRound64(t->value(QStringLiteral("movimento")).toDouble());
         m_movimentocaixa = qRound64(t->value(QStringLiteral("movimentocaixa")).toDouble());
+        m_lido = lida(t, colunasdadespesa());
         edtdata->setText(datatexto(t->value(QStringLiteral("data")).toDate()));
         edtdescricao->setText(texto("descricao"));
         edtcc->setText(t->isNull(u"cc") ? QString() : texto("cc"));
@@ -303,6 +304,18 @@ void Tfrmedtdesp::btsalvarClick()
         CadeiaFoco::vai(edtvalor);
         return;
     }
+    // A cost centre typed and never confirmed is looked up now: a code that names none is not
+    // written.
+    {
+        const Tregracodigo regra = regracc();
+        if (!regra.localiza(cc)) {
+            recusa(regra.mensagem);
+            regra.limpa();
+            CadeiaFoco::vai(edtcc);
+            return;
+        }
+        regra.preenche();
+    }
 
     Tdespesa d;
     d.nro = m_nro;
@@ -316,9 +329,15 @@ void Tfrmedtdesp::btsalvarClick()
     d.conta = codigodoitem(cbtipo->currentText());
     d.cc = cc.toLongLong();
     d.obs = edtobs->toPlainText();
+    d.lido = m_lido;
     QStringList avisos;
     try {
         nrosalvo = gravadespesa(d, novo, &avisos);
+    } catch (const Tconflito &e) {
+        // Changed or deleted at another workstation: the list shows it as it is now.
+        recusa(e.mensagem());
+        reject();
+        return;
     } catch (const Terro &e) {
         // Nothing was written: the window stays, with what the user typed.
         recusa(e.mensagem());

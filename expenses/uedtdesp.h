@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/uoperacao.h"
+
 #include "app/uformulario.h"
 
 class QComboBox;
@@ -41,4 +43,5 @@ private:
     qint64 m_nro = 0;
     qint64 m_movimento = 0;
     qint64 m_movimentocaixa = 0;
+    Tlida m_lido; // an altered expense as it was read
 };

@@ -3,6 +3,7 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "data/ucomandos.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
@@ -47,8 +48,20 @@ bool dataforadoprazo(const QDate &data, const QDate &hoje)
     return qAbs(hoje.daysTo(data)) > 30;
 }
 
+const QStringList &colunasdadespesa()
+{
+    static const QStringList c = {
+        QStringLiteral("data"),  QStringLiteral("descricao"), QStringLiteral("documento"),
+        QStringLiteral("valor"), QStringLiteral("forma"),     QStringLiteral("classe"),
+        QStringLiteral("conta"), QStringLiteral("cc"),        QStringLiteral("movimento"),
+        QStringLiteral("movimentocaixa")};
+    return c;
+}
+
 qint64 gravadespesa(Tdespesa &d, bool novo, QStringList *avisos)
 {
+    conferedata(d.data, QStringLiteral("Data inválida para lançamento !"));
+    conferevalor(d.valor, Tsinal::positivo);
     Tdm &base = dm();
     // The data folder of the note files as the workstation says now.
     base.tblpath->close();
@@ -57,6 +70,9 @@ qint64 gravadespesa(Tdespesa &d, bool novo, QStringList *avisos)
     const QString serial = ipcomputador();
 
     Toperacao op(base, nomelog(QStringLiteral("edicao_desp_"), formatolog));
+    if (d.cc > 0)
+        op.conta(QStringLiteral("select count(*) from cc where codigo=") + QString::number(d.cc), 1,
+                 QStringLiteral("O centro de custo de código %1 não está cadastrado !").arg(d.cc));
     Tlinhadespesa l;
     if (novo) {
         l.movimento = qRound64(op.movimento());
@@ -83,7 +99,10 @@ qint64 gravadespesa(Tdespesa &d, bool novo, QStringList *avisos)
         // Only the cash row of this expense: with no number of its own it has no cash row to find.
         if (const QString apaga = deletecaixa("movimento", d.movimento); !apaga.isEmpty())
             op << apaga;
-        op << updatedespesa(l);
+        // Over the expense as the window read it only.
+        QString altera = updatedespesa(l);
+        altera.chop(1);
+        op.confere(altera + comoforamlidos(d.lido) + QLatin1Char(';'), 1, conflitolancamento());
     }
     op << insertcaixa(caixa);
     const QString obs = d.obs;

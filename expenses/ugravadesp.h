@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/uoperacao.h"
+
 // The rules of the expense book that need no screen: writing and deleting an expense with its cash
 // row, its note files, the browser's condition, and the figures of the daily and cost-centre
 // summaries.
@@ -20,7 +22,12 @@ struct Tdespesa {
     qint64 conta = 0;
     qint64 cc = 0;
     QString obs; // the note
+    Tlida lido;  // an altered expense as the window read it (colunasdadespesa)
 };
+
+// The columns of an expense the entry window reads: an alteration is written only over the row as
+// it read them.
+const QStringList &colunasdadespesa();
 
 // A date more than 30 days before or after today needs access code 1010.
 bool dataforadoprazo(const QDate &data, const QDate &hoje);

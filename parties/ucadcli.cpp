@@ -518,6 +518,8 @@ void Tfrmcadcli::abre()
 void Tfrmcadcli::preenche()
 {
     Tabela *t = dm().tblcliente;
+    m_lido = lida(t, colunasdocadastro());
+    m_lidode = t->text(QStringLiteral("codigo"));
     auto texto = [t](const char *c) { return t->text(QString::fromLatin1(c)); };
     const struct {
         Campo *caixa;
@@ -986,8 +988,41 @@ void Tfrmcadcli::btsalvaClick()
             }
         }
 
+        // A representative typed and never confirmed is looked up now.
+        if (const QString rep = edtcod_representante->text().trimmed();
+            !rep.isEmpty() && rep != QLatin1String("0")) {
+            const Tregracodigo regra = regrarepresentante();
+            if (!regra.localiza(rep)) {
+                recusa(regra.mensagem);
+                regra.limpa();
+                CadeiaFoco::vai(edtcod_representante);
+                return;
+            }
+            regra.preenche();
+        }
+
         Tdadoscli d = dados();
-        codigosalvo = salvacli(d, insere);
+        if (!insere && d.codigo == m_lidode)
+            d.lido = m_lido;
+        try {
+            codigosalvo = salvacli(d, insere);
+        } catch (const Tconflito &e) {
+            // Another workstation changed the party: show it as it is now.
+            recusa(e.mensagem());
+            t->close();
+            t->setFilter(QString());
+            t->setFiltered(false);
+            t->setIndexName(QString());
+            t->open();
+            if (t->locate(QStringLiteral("codigo"), d.codigo.toLongLong()))
+                preenche();
+            return;
+        }
+        // What was just written is what a later save relies on.
+        if (t->isActive() && t->locate(QStringLiteral("codigo"), codigosalvo)) {
+            m_lido = lida(t, colunasdocadastro());
+            m_lidode = t->text(QStringLiteral("codigo"));
+        }
         edtcodigo->setText(d.codigo);
         edtidcli->setText(d.id);
         if (!d.gravanota) {

@@ -86,6 +86,8 @@ private:
 
     // Whose note the memo shows (empty: none), and whether the user wrote in it since.
     QString m_notaDe;
+    Tlida m_lido;     // the party as the window read it,
+    QString m_lidode; // and its code
     bool m_notaDigitada = false;
     bool m_carregandoNota = false;
     bool m_medida = false;

@@ -200,7 +200,29 @@ QString comandosalvacli(const Tdadoscli &d, bool novo, qint64 codigo, const QDat
                QStringLiteral(") values(") + QString::number(codigo) + QLatin1Char(',') +
                dados.join(QLatin1Char(',')) + QStringLiteral(");");
     return QStringLiteral("update cliente set ") + pares.join(QLatin1Char(',')) +
-           QStringLiteral(" where codigo=") + QString::number(codigo) + QLatin1Char(';');
+           QStringLiteral(" where codigo=") + QString::number(codigo) + comoforamlidos(d.lido) +
+           QLatin1Char(';');
+}
+
+const QStringList &colunasdocadastro()
+{
+    static const QStringList c = [] {
+        QStringList r;
+        for (const char *n :
+             {"id",           "nome",          "fantasia",         "endereco",
+              "numero",       "complemento",   "bairro",           "referencia",
+              "cep",          "cidade",        "uf",               "cnpj",
+              "ie",           "fone",          "email",            "email_nfe",
+              "email_financeiro", "contato",   "pagina",           "datacadastro",
+              "dtnascim",     "pai",           "mae",              "conjuge",
+              "naturalidade", "limite",        "servico_codigo",   "servico_cobrar_taxa",
+              "limitar",      "cliente",       "fornecedor",       "alerta",
+              "codigo_representante", "data_alteracao", "bloqueio", "hora_alteracao",
+              "obs"})
+            r << QString::fromLatin1(n);
+        return r;
+    }();
+    return c;
 }
 
 qint64 salvacli(Tdadoscli &d, bool novo)
@@ -226,9 +248,19 @@ qint64 salvacli(Tdadoscli &d, bool novo)
     }
     d.codigo = QString::number(codigo);
 
-    dm_.qru->setSql(comandosalvacli(d, novo, codigo, cadastro, nascimento));
-    dm_.qru->execSql(); // one transaction: the row is written whole or not at all
-    dm_.qru->setSql(QString());
+    {
+        // One transaction: the row is written whole or not at all, and an update only over the
+        // party as the window read it.
+        Toperacao op(dm_, nomelog(QStringLiteral("edicao_cli_"),
+                                  QStringLiteral("yyyyMMddhhmmsszzz")),
+                     true);
+        if (novo || d.lido.isEmpty())
+            op << comandosalvacli(d, novo, codigo, cadastro, nascimento);
+        else
+            op.confere(comandosalvacli(d, novo, codigo, cadastro, nascimento), 1,
+                       conflitocadastro());
+        op.executa();
+    }
 
     // The note goes once the row is safe: a save that fails must not replace any party's note.
     if (d.gravanota)

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include "data/uoperacao.h"
+
 // The rules of the party register that need no screen: search patterns, the filter condition, the
 // customer card code, and the writing of a party.
 
@@ -52,13 +54,21 @@ struct Tdadoscli {
     // False: the party's note stays as it is (the window shows a note the user did not give this
     // party: another party's data found by its CPF/CNPJ).
     bool gravanota = true;
+    // The party as the window read it (colunasdocadastro); empty: written whatever it holds now
+    // (a new party, or another party found by its CPF/CNPJ that the user chose to update).
+    Tlida lido;
 };
+
+// The columns of a party the record window reads and writes.
+const QStringList &colunasdocadastro();
 
 // Writes the party: a new code from the counter and an insert when `novo`, else an update of the
 // row whose code is in `dados.codigo`, in a transaction of its own; then the note file and the
 // suite's partner register. The note also goes into the column "obs", so that the filter window
 // finds it by one query instead of reading every note file. Returns the saved code; `dados.codigo`
-// and `dados.id` are set. Throws Terro (nothing written) when the statement fails.
+// and `dados.id` are set. An update with `dados.lido` is written only over the party as read
+// (else Tconflito: another workstation changed it). Throws Terro (nothing written) when the
+// statement fails.
 qint64 salvacli(Tdadoscli &dados, bool novo);
 
 // The statement salvacli runs (insert or update), for a code and the dates already decided.

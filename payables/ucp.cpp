@@ -1,5 +1,7 @@
 #include "payables/ucp.h"
 
+#include "data/uoperacao.h"
+
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/udanfe.h"
@@ -520,9 +522,12 @@ void Tfrmcp::altera()
         recusa(QStringLiteral("Não existe título para alterar !"));
         return;
     }
-    // A paid title is altered no more: saving would open it again, its payment left behind.
-    if (cpbaixado(a.nro))
+    // Paid at another workstation since the list was read: the list shows it as it is now.
+    if (cpbaixado(a.nro)) {
+        recusa(conflitoconta());
+        atualiza(lista);
         return;
+    }
     executa(
         lista,
         [&] {
@@ -566,8 +571,11 @@ void Tfrmcp::baixa()
         recusa(QStringLiteral("(252) Não autorizado !"));
         return;
     }
-    if (cpbaixado(a.nro))
+    if (cpbaixado(a.nro)) {
+        recusa(conflitoconta());
+        atualiza(lista);
         return;
+    }
     executa(lista, [&] {
         Tfrmbaixacp f(this);
         f.exec();

@@ -330,11 +330,12 @@ void Tfrmcpb::estorna()
         return;
     }
     const qint64 nro = t->value(QStringLiteral("nro")).toLongLong();
+    const Tlida lido = lidodoestorno(t);
     if (!confirma(QStringLiteral("O título selecionado será estornado !?")))
         return;
     executa(lista, [&] {
         try {
-            estornacp(nro);
+            estornacp(nro, lido);
         } catch (const Terro &e) {
             recusa(e.mensagem());
         }

@@ -179,6 +179,7 @@ void Tfrmedtcp::abre()
         m_nro = t->value(QStringLiteral("nro")).toLongLong();
         m_movimento = t->value(QStringLiteral("movimento"));
         m_movimentocaixa = t->value(QStringLiteral("movimentocaixa"));
+        m_lido = lida(t, colunasdaedicaocp());
         edtdata->setText(texto("data"));
         edtcodigo->setText(texto("codigo"));
         edtnome->setText(texto("nome"));
@@ -197,6 +198,7 @@ void Tfrmedtcp::abre()
         saida();
     }
     m_fornecedor = edtcodigo->text();
+    m_ccconfirmado = edtcc->text().trimmed();
     CadeiaFoco::vai(edtdata);
 }
 
@@ -336,6 +338,7 @@ Tregracodigo Tfrmedtcp::regracc()
         Tabela *t = dm().tblcc;
         edtcc->setText(t->text(QStringLiteral("codigo")).trimmed());
         edtdesccc->setText(t->text(QStringLiteral("descricao")).trimmed());
+        m_ccconfirmado = edtcc->text().trimmed();
         t->setFiltered(false);
     };
     r.limpa = [this] {
@@ -388,6 +391,7 @@ Ttitulocp Tfrmedtcp::titulo() const
     t.cc = edtcc->text().trimmed().toLongLong();
     t.movimento = m_movimento;
     t.movimentocaixa = m_movimentocaixa;
+    t.lido = m_lido;
     t.obs = textodanota(edtobs->toPlainText());
     return t;
 }
@@ -419,11 +423,28 @@ void Tfrmedtcp::btsalvarClick()
         CadeiaFoco::vai(edtcodigo);
         return;
     }
+    // So is a cost centre typed and never confirmed.
+    if (const QString cc = edtcc->text().trimmed(); !cc.isEmpty() && cc != m_ccconfirmado) {
+        const Tregracodigo regra = regracc();
+        if (!regra.localiza(cc)) {
+            recusa(regra.mensagem);
+            regra.limpa();
+            CadeiaFoco::vai(edtcc);
+            return;
+        }
+        regra.preenche();
+    }
 
     Ttitulocp t = titulo();
     QStringList avisos;
     try {
         avisos = gravacp(t, novo);
+    } catch (const Tconflito &e) {
+        // Paid or changed at another workstation: the browser shows it as it is now.
+        QApplication::beep();
+        exibealerta2(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt, 0);
+        reject();
+        return;
     } catch (const Terro &e) {
         // Nothing was written: the window stays as the user left it, to try again.
         QApplication::beep();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/uoperacao.h"
+
 #include "app/uformulario.h"
 
 #include <QVariant>
@@ -50,4 +52,6 @@ private:
     QString m_fornecedor;
     qint64 m_nro = 0;
     QVariant m_movimento, m_movimentocaixa;
+    Tlida m_lido;           // an edited bill as read
+    QString m_ccconfirmado; // the cost centre last looked up
 };

@@ -3,6 +3,7 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "data/ucomandos.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
@@ -46,7 +47,20 @@ Tpagamentocp titulodopagamento(const Tabela *cp)
     p.valor = cp->value(QStringLiteral("valor")).toDouble();
     p.movimento = cp->value(QStringLiteral("movimento"));
     p.movimentocaixa = cp->value(QStringLiteral("movimentocaixa"));
+    p.lido = lida(cp, {QStringLiteral("codigo"), QStringLiteral("nome"),
+                       QStringLiteral("descricao"), QStringLiteral("documento"),
+                       QStringLiteral("valor"), QStringLiteral("juro"), QStringLiteral("multa"),
+                       QStringLiteral("vencimento"), QStringLiteral("movimento"),
+                       QStringLiteral("movimentocaixa")});
     return p;
+}
+
+void conferepagamento(const Tpagamentocp &p)
+{
+    conferedata(p.pagamento, QStringLiteral("Data do pagamento inválida !"));
+    if (p.pago == 0)
+        throw Terro(QStringLiteral("Não é possível quitar um título com valor zero !"));
+    conferevalor(p.pago, Tsinal::positivo);
 }
 
 double encargosdopagamento(double valor, double pago)
@@ -68,6 +82,7 @@ QString descricaodosencargos(const QString &nome, const QString &descricao)
 
 Tpago quitacp(const Tpagamentocp &p)
 {
+    conferepagamento(p);
     Tdm &d = dm();
     d.tblsistema->close();
     d.tblsistema->open();
@@ -110,6 +125,7 @@ Tpago quitacp(const Tpagamentocp &p)
     c.operador = sessao().quem;
     c.cc = p.cc;
     op << insertcaixa(c);
+    op.registra(tipoquitacaocp(), p.nro, QStringLiteral("caixa"), r.caixa);
 
     Tlinhadespesa e;
     e.nro = r.despesa = qRound64(op.movimento());
@@ -124,6 +140,7 @@ Tpago quitacp(const Tpagamentocp &p)
     e.conta = p.conta;
     e.cc = p.cc;
     op << insertdespesa(e);
+    op.registra(tipoquitacaocp(), p.nro, QStringLiteral("despesas"), r.despesa);
 
     const double encargos = encargosdopagamento(p.valor, p.pago);
     if (encargos > 0) {
@@ -133,13 +150,18 @@ Tpago quitacp(const Tpagamentocp &p)
         e.classe = 0;
         e.cc = ccfinanceiras;
         op << insertdespesa(e);
+        op.registra(tipoquitacaocp(), p.nro, QStringLiteral("despesas"), r.encargos);
     }
 
-    op << QStringLiteral("update cp set movimento=") + QString::number(movimento) +
-              QStringLiteral(",movimentocaixa=") + QString::number(movimentocaixa) +
-              QStringLiteral(",baixado=true,dtbaixa=") + datasql(p.pagamento) +
-              QStringLiteral(",vlpgto=") + numerosql(p.pago) + QStringLiteral(" where nro=") +
-              QString::number(p.nro) + QLatin1Char(';');
+    // Only the bill as it was read, still open: one paid meanwhile at another workstation is not
+    // paid twice.
+    op.confere(QStringLiteral("update cp set movimento=") + QString::number(movimento) +
+                   QStringLiteral(",movimentocaixa=") + QString::number(movimentocaixa) +
+                   QStringLiteral(",baixado=true,dtbaixa=") + datasql(p.pagamento) +
+                   QStringLiteral(",vlpgto=") + numerosql(p.pago) + QStringLiteral(" where nro=") +
+                   QString::number(p.nro) + QStringLiteral(" and baixado<>true") +
+                   comoforamlidos(p.lido) + QLatin1Char(';'),
+               1, conflitoconta());
 
     // The notes only once the rows are there: a payment that fails leaves none behind.
     const QString obs = p.obs;
@@ -161,23 +183,8 @@ namespace {
 struct Tcandidato {
     qint64 nro;
     double valor;
+    QDate data;
 };
-
-// The first row of the list that holds the amount, preferring those numbered after `depois`
-// (a payment draws its rows' numbers in their order).
-qint64 escolhe(const QList<Tcandidato> &linhas, double valor, qint64 depois)
-{
-    qint64 qualquer = 0;
-    for (const Tcandidato &l : linhas) {
-        if (!mesmovalor(l.valor, valor))
-            continue;
-        if (l.nro > depois)
-            return l.nro;
-        if (qualquer == 0)
-            qualquer = l.nro;
-    }
-    return qualquer;
-}
 
 QList<Tcandidato> candidatos(Consulta &q, const QString &sql, const char *valor)
 {
@@ -186,9 +193,37 @@ QList<Tcandidato> candidatos(Consulta &q, const QString &sql, const char *valor)
     QList<Tcandidato> r;
     for (q.first(); !q.eof(); q.next())
         r.append({q.value(QStringLiteral("nro")).toLongLong(),
-                  q.value(QString::fromLatin1(valor)).toDouble()});
+                  q.value(QString::fromLatin1(valor)).toDouble(),
+                  q.value(QStringLiteral("data")).toDate()});
     q.close();
     return r;
+}
+
+// The one row of the list that holds the amount; 0 when none. Several that cannot be told apart
+// are refused, named: deleting the wrong one would move another payment's money.
+qint64 unico(const QList<Tcandidato> &linhas, double valor, const QString &tabela)
+{
+    QList<Tcandidato> iguais;
+    for (const Tcandidato &l : linhas)
+        if (mesmovalor(l.valor, valor))
+            iguais << l;
+    if (iguais.size() <= 1)
+        return iguais.isEmpty() ? 0 : iguais.first().nro;
+    QStringList quais;
+    for (const Tcandidato &l : std::as_const(iguais))
+        quais << QStringLiteral("nº %1 de %2, R$ %3")
+                     .arg(l.nro)
+                     .arg(datatexto(l.data), formatavalor(l.valor).trimmed());
+    throw Terro(QStringLiteral("Não foi possível saber qual lançamento %1 é deste pagamento: os "
+                               "lançamentos %2 têm o movimento, o documento, a data e o valor "
+                               "dele. Nada foi estornado !")
+                    .arg(tabela, quais.join(QStringLiteral("; "))));
+}
+
+QString destaConta(qint64 nro)
+{
+    return QStringLiteral(" where titulo=") + QString::number(nro) + QStringLiteral(" and tipo=") +
+           literal(tipoquitacaocp());
 }
 
 } // namespace
@@ -197,11 +232,31 @@ Tlinhasdopagamento linhasdopagamento(qint64 nro)
 {
     Tdm &d = dm();
     Consulta q(d.dbdados, d.catalogo());
+    Tlinhasdopagamento r;
+    q.setSql(QStringLiteral("select tabela,linha from tesorel_operacoes") + destaConta(nro) +
+             QStringLiteral(" order by linha"));
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        ++r.vinculos;
+        const qint64 linha = q.value(QStringLiteral("linha")).toLongLong();
+        if (q.value(QStringLiteral("tabela")).toString() == QLatin1String("caixa"))
+            r.caixa = linha;
+        else if (r.despesa == 0)
+            r.despesa = linha;
+        else
+            r.encargos = linha;
+    }
+    q.close();
+    if (r.vinculos > 0)
+        return r;
+
+    // Paid before this program kept its rows, or by another program: the rows of its cash
+    // movement number, document, payment date and amounts, when each is one.
+    r.registrado = false;
     q.setSql(QStringLiteral("select movimentocaixa,documento,dtbaixa,valor,vlpgto from cp where "
                             "nro=") +
              QString::number(nro));
     q.open();
-    Tlinhasdopagamento r;
     if (q.eof())
         return r;
     const qint64 movimentocaixa = movimentode(q.value(QStringLiteral("movimentocaixa")));
@@ -221,30 +276,42 @@ Tlinhasdopagamento linhasdopagamento(qint64 nro)
     if (pagamento.isValid())
         doeste += QStringLiteral(" and data=") + datasql(pagamento);
 
-    r.caixa = escolhe(candidatos(q,
-                                 QStringLiteral("select nro,saida from caixa where ") + doeste +
-                                     QStringLiteral(" and origem='CP' order by nro"),
-                                 "saida"),
-                      pago, 0);
-    const QList<Tcandidato> despesas =
-        candidatos(q,
-                   QStringLiteral("select nro,valor from despesas where ") + doeste +
-                       QStringLiteral(" and classe=1 order by nro"),
-                   "valor");
-    r.despesa = escolhe(despesas, valor, r.caixa);
+    r.caixa = unico(candidatos(q,
+                               QStringLiteral("select nro,saida,data from caixa where ") + doeste +
+                                   QStringLiteral(" and origem='CP' order by nro"),
+                               "saida"),
+                    pago, QStringLiteral("do caixa"));
+    r.despesa = unico(candidatos(q,
+                                 QStringLiteral("select nro,valor,data from despesas where ") +
+                                     doeste + QStringLiteral(" and classe=1 order by nro"),
+                                 "valor"),
+                      valor, QStringLiteral("de despesa"));
     if (encargosdopagamento(valor, pago) > 0)
-        r.encargos = escolhe(candidatos(q,
-                                        QStringLiteral("select nro,valor from despesas where ") +
-                                            doeste + QStringLiteral(" and classe=0 order by nro"),
-                                        "valor"),
-                             pago - valor, qMax(r.caixa, r.despesa));
+        r.encargos = unico(candidatos(q,
+                                      QStringLiteral("select nro,valor,data from despesas where ") +
+                                          doeste + QStringLiteral(" and classe=0 order by nro"),
+                                      "valor"),
+                           pago - valor, QStringLiteral("de encargos"));
     return r;
 }
 
-Tlinhasdopagamento estornacp(qint64 nro)
+Tlinhasdopagamento estornacp(qint64 nro, const Tlida &lido)
 {
     const Tlinhasdopagamento l = linhasdopagamento(nro);
     Toperacao op(dm(), nomelog(QStringLiteral("estorno_cp_"), QStringLiteral("yyyyMMddhhmmsszzz")));
+    // The bill first, still paid as it was read: a workstation that reversed it (or reversed and
+    // paid it again) since leaves this reversal unwritten.
+    op.confere(QStringLiteral("update cp set vlpgto=null,dtbaixa=null,baixado=false where nro=") +
+                   QString::number(nro) + QStringLiteral(" and baixado=true") +
+                   comoforamlidos(lido) + QLatin1Char(';'),
+               1, conflitoconta());
+    if (l.registrado)
+        op.confere(QStringLiteral("delete from tesorel_operacoes") + destaConta(nro) +
+                       QLatin1Char(';'),
+                   l.vinculos, conflitoconta());
+    else
+        op.conta(QStringLiteral("select count(*) from tesorel_operacoes") + destaConta(nro), 0,
+                 conflitoconta());
     if (l.caixa > 0)
         op << QStringLiteral("delete from caixa where nro=") + QString::number(l.caixa) +
                   QLatin1Char(';');
@@ -252,8 +319,13 @@ Tlinhasdopagamento estornacp(qint64 nro)
         if (despesa > 0)
             op << QStringLiteral("delete from despesas where nro=") + QString::number(despesa) +
                       QLatin1Char(';');
-    op << QStringLiteral("update cp set vlpgto=null,dtbaixa=null,baixado=false where nro=") +
-              QString::number(nro) + QLatin1Char(';');
     op.executa();
     return l;
+}
+
+Tlida lidodoestorno(const Tabela *cp)
+{
+    return lida(cp, {QStringLiteral("baixado"), QStringLiteral("dtbaixa"),
+                     QStringLiteral("vlpgto"), QStringLiteral("movimentocaixa"),
+                     QStringLiteral("documento")});
 }

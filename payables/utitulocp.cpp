@@ -1,6 +1,7 @@
 #include "payables/utitulocp.h"
 
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
 #include "platform/store/consulta.h"
@@ -57,15 +58,42 @@ QString comandotitulocp(const Ttitulocp &t, bool novo)
         return QStringLiteral("insert into cp (nro,") + colunas.join(QLatin1Char(',')) +
                QStringLiteral(") values(") + QString::number(t.nro) + QLatin1Char(',') +
                valores.join(QLatin1Char(',')) + QStringLiteral(");");
+    // An edit writes what the window holds, never the payment's fields (a bill paid meanwhile
+    // stays paid), and only over the bill as the window read it, still open.
     QStringList pares;
     for (int i = 0; i < colunas.size(); ++i)
-        pares << colunas.at(i) + QLatin1Char('=') + valores.at(i);
+        if (colunas.at(i) != QLatin1String("movimento") &&
+            colunas.at(i) != QLatin1String("movimentocaixa") &&
+            colunas.at(i) != QLatin1String("baixado"))
+            pares << colunas.at(i) + QLatin1Char('=') + valores.at(i);
     return QStringLiteral("update cp set ") + pares.join(QLatin1Char(',')) +
-           QStringLiteral(" where nro=") + QString::number(t.nro) + QLatin1Char(';');
+           QStringLiteral(" where nro=") + QString::number(t.nro) +
+           QStringLiteral(" and baixado<>true") + comoforamlidos(t.lido) + QLatin1Char(';');
+}
+
+const QStringList &colunasdaedicaocp()
+{
+    static const QStringList c = {
+        QStringLiteral("codigo"),     QStringLiteral("nome"),     QStringLiteral("data"),
+        QStringLiteral("descricao"),  QStringLiteral("documento"), QStringLiteral("vencimento"),
+        QStringLiteral("valor"),      QStringLiteral("juro"),     QStringLiteral("multa"),
+        QStringLiteral("tipo"),       QStringLiteral("cc"),       QStringLiteral("movimento"),
+        QStringLiteral("movimentocaixa")};
+    return c;
+}
+
+void conferetitulocp(const Ttitulocp &t)
+{
+    conferedata(t.data, QStringLiteral("Data de emissão inválida !"));
+    conferedata(t.vencimento, QStringLiteral("Data de vencimento inválida !"));
+    conferevalor(t.valor, Tsinal::naonegativo);
+    conferevalor(t.juro, Tsinal::naonegativo);
+    conferevalor(t.multa, Tsinal::naonegativo);
 }
 
 QStringList gravacp(Ttitulocp &t, bool novo)
 {
+    conferetitulocp(t);
     Tdm &d = dm();
     Toperacao op(d, nomelog(QStringLiteral("edicao_cp_"), QStringLiteral("yyyyMMddhhmmsszzz")));
     if (novo) {
@@ -73,7 +101,17 @@ QStringList gravacp(Ttitulocp &t, bool novo)
         t.nro = qRound64(op.movimento());
         t.movimento = t.movimentocaixa = QVariant(t.nro);
     }
-    op << comandotitulocp(t, novo);
+    // The supplier and the cost centre it names are there, even when typed and never confirmed.
+    op.conta(QStringLiteral("select count(*) from cliente where codigo=") +
+                 QString::number(t.codigo),
+             1, QStringLiteral("O fornecedor de código %1 não está cadastrado !").arg(t.codigo));
+    if (t.cc > 0)
+        op.conta(QStringLiteral("select count(*) from cc where codigo=") + QString::number(t.cc),
+                 1, QStringLiteral("O centro de custo de código %1 não está cadastrado !").arg(t.cc));
+    if (novo)
+        op << comandotitulocp(t, novo);
+    else
+        op.confere(comandotitulocp(t, novo), 1, conflitoconta());
     const QString obs = t.obs;
     const qint64 nro = t.nro;
     op.depois([obs, nro] { gravanota(obs, arquivonotacp(nro)); });
@@ -100,7 +138,9 @@ void apagacp(qint64 nro)
 {
     Toperacao op(dm(),
                  nomelog(QStringLiteral("exclusao_cp_"), QStringLiteral("yyyyMMddhhmmsszzz")));
-    op << QStringLiteral("delete from cp where nro=") + QString::number(nro) + QLatin1Char(';');
+    op.confere(QStringLiteral("delete from cp where nro=") + QString::number(nro) +
+                   QLatin1Char(';'),
+               1, conflitoconta());
     op.executa();
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "data/uoperacao.h"
+
 // An issue date more than 30 days before or after today needs someone's authorisation.
 bool emissaoforadoprazo(const QDate &data, const QDate &hoje);
 // So does a due date more than 30 days back or more than 360 days ahead.
@@ -29,7 +31,15 @@ struct Ttitulocp {
     QVariant movimento;
     QVariant movimentocaixa;
     QString obs; // the note, lines ended by CR LF
+    Tlida lido;  // an edited bill as the window read it (colunasdaedicaocp)
 };
+
+// The columns of a bill the entry window reads: an edit is written only over the bill as it read
+// them, still open.
+const QStringList &colunasdaedicaocp();
+// What a bill may not hold, whoever writes it: dates that are no dates, amounts that are no money
+// or below 0. Throws Terro with the message.
+void conferetitulocp(const Ttitulocp &t);
 
 // The title's statement: an insert of a new title, or the update of an edited one (which is
 // always written open).
@@ -46,7 +56,8 @@ QString arquivonotacp(qint64 nro);
 QString lenotacp(qint64 nro);
 
 // Deletes the title row alone, in an operation of its own: the cash and expense rows of a payment
-// stay (the cash book keeps what left the account). Throws Terro or ErroBanco.
+// stay (the cash book keeps what left the account). Throws Tconflito when it is gone already,
+// Terro or ErroBanco.
 void apagacp(qint64 nro);
 
 // Whether the title is settled as the database holds it now (another workstation may have paid it

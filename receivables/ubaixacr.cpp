@@ -298,6 +298,13 @@ void Tfrmbaixacr::btatualizaClick()
     edtsaldo->setText(formatavalor(0));
     try {
         gravaencargos(m_titulo.nro, s.juro, s.multa, pagamento);
+        // The title as it now stands is what the settlement relies on.
+        m_titulo = titulodaquitacao(dm().tblcr);
+    } catch (const Tconflito &e) {
+        // Settled, voided or gone at another workstation: nothing to settle here.
+        recusa(e.mensagem());
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
     } catch (const Terro &e) {
         recusa(e.mensagem());
     }
@@ -462,14 +469,36 @@ void Tfrmbaixacr::btokClick()
         q.conta = conta;
     q.obs = textodanota(edtobs->toPlainText());
 
+    try {
+        conferequitacao(q);
+    } catch (const Terro &e) {
+        recusa(e.mensagem());
+        return;
+    }
     if (!confirma(QStringLiteral("O título será quitado por R$ ") +
                   formatavalor(q.recebido).trimmed() + QStringLiteral(" ?!")))
         return;
+    // No receipt for a title another workstation settled meanwhile.
+    if (!crainda(q)) {
+        recusa(conflitotitulo());
+        reject();
+        return;
+    }
     // The receipt comes before the rows are written, as the customer waits at the counter.
     const bool impresso = imprimerecibo();
     Tquitado r;
     try {
         r = quitacr(q);
+    } catch (const Tconflito &e) {
+        QApplication::beep();
+        exibealerta2(QStringLiteral("A quitação não foi gravada !"),
+                     impresso ? QStringLiteral("O recibo impresso não tem validade: descarte-o.")
+                              : e.mensagem(),
+                     impresso ? std::optional<QStringList>(QStringList{e.mensagem()})
+                              : std::nullopt,
+                     0);
+        reject();
+        return;
     } catch (const Terro &e) {
         QApplication::beep();
         if (impresso)
@@ -503,7 +532,7 @@ void quitacaoemmassa(QWidget *pai, Tabela *lista)
                                   : QString();
         if (forma.isEmpty())
             return;
-        if (quitamarcados(lista, forma) == 0)
+        if (quitamarcados(lista, forma, &m) == 0)
             recusa(QStringLiteral("Não foi possível executar o script para quitação. Contacte o "
                                   "suporte QEL relatando este inconveniente !"));
     } catch (const Terro &e) {

@@ -218,6 +218,8 @@ void Tfrmedtcr::abre()
         m_nro = t->value(QStringLiteral("nro")).toLongLong();
         m_movimento = t->value(QStringLiteral("movimento"));
         m_movimentocaixa = t->value(QStringLiteral("movimentocaixa"));
+        m_abatimento = t->value(QStringLiteral("vl_abatimento"));
+        m_lido = lida(t, colunasdaedicaocr());
         edtdata->setText(texto("data"));
         edtcodigo->setText(texto("codigo"));
         edtnome->setText(texto("nome"));
@@ -226,6 +228,8 @@ void Tfrmedtcr::abre()
         edtforma->setText(texto("forma_pgto"));
         edtcod_representante->setText(texto("codigo_func_responsavel"));
         edtnome_representante->setText(texto("nome_responsavel"));
+        m_codigoconfirmado = edtcodigo->text().trimmed();
+        m_representanteconfirmado = edtcod_representante->text().trimmed();
         const int tipo = int(t->value(QStringLiteral("tipo")).toLongLong());
         cbtipo->setCurrentIndex(tipo >= 0 && tipo < cbtipo->count() ? tipo : 0);
         edtvalor->setText(texto("valor"));
@@ -265,9 +269,10 @@ void Tfrmedtcr::calcula()
 {
     const double valor = arredondaabnt(valorde(edtvalor), 2);
     const QDate vencimento = textoparadata(edtvenc->text()).value_or(QDate());
-    const Tencargos e =
-        encargos(Tcalculo::entrada, valor, valorde(edtjuro), valorde(edtmulta),
-                 int(edttolerancia->text().trimmed().toLongLong()), vencimento, hoje());
+    const QDate emissao = textoparadata(edtdata->text()).value_or(QDate());
+    const Tencargos e = encargos(Tcalculo::entrada, valor, valorde(edtjuro), valorde(edtmulta),
+                                 int(edttolerancia->text().trimmed().toLongLong()),
+                                 iniciodosencargos(vencimento, emissao, m_abatimento), hoje());
     edtatraso->setText(QString::number(e.dias));
     edtvljuros->setText(formatavalor(e.juro));
     edtvlmulta->setText(formatavalor(e.multa));
@@ -338,6 +343,7 @@ bool Tfrmedtcr::buscacliente()
     if (escolheu) {
         edtcodigo->setText(t->text(QStringLiteral("codigo")));
         edtnome->setText(t->text(QStringLiteral("nome")));
+        m_codigoconfirmado = edtcodigo->text().trimmed();
     }
     t->setFiltered(false);
     return escolheu;
@@ -364,6 +370,7 @@ void Tfrmedtcr::edtcodigoEnter()
     if (achou) {
         edtcodigo->setText(t->text(QStringLiteral("codigo")));
         edtnome->setText(t->text(QStringLiteral("nome")));
+        m_codigoconfirmado = edtcodigo->text().trimmed();
     }
     t->setFiltered(false);
     if (achou) {
@@ -373,12 +380,51 @@ void Tfrmedtcr::edtcodigoEnter()
     recusa(QStringLiteral("O cadastro solicitado não foi encontrado !"));
     edtcodigo->clear();
     edtnome->clear();
+    m_codigoconfirmado.clear();
     CadeiaFoco::vai(edtcodigo);
+}
+
+bool Tfrmedtcr::conferecodigos()
+{
+    const QString codigo = edtcodigo->text().trimmed();
+    if (!codigo.isEmpty() && codigo != m_codigoconfirmado) {
+        Tabela *t = dm().tblcliente;
+        const bool achou = localizacliente(codigo);
+        if (achou) {
+            edtcodigo->setText(t->text(QStringLiteral("codigo")));
+            edtnome->setText(t->text(QStringLiteral("nome")));
+            m_codigoconfirmado = edtcodigo->text().trimmed();
+        }
+        t->setFiltered(false);
+        if (!achou) {
+            recusa(QStringLiteral("O cadastro solicitado não foi encontrado !"));
+            edtcodigo->clear();
+            edtnome->clear();
+            CadeiaFoco::vai(edtcodigo);
+            return false;
+        }
+    }
+    const QString representante = edtcod_representante->text().trimmed();
+    if (!representante.isEmpty() && representante != m_representanteconfirmado &&
+        representante != QLatin1String("0")) {
+        const Tregracodigo regra =
+            regrarepresentante(this, edtcod_representante, edtnome_representante);
+        if (!regra.localiza(representante)) {
+            recusa(regra.mensagem);
+            regra.limpa();
+            CadeiaFoco::vai(edtcod_representante);
+            return false;
+        }
+        regra.preenche();
+        m_representanteconfirmado = edtcod_representante->text().trimmed();
+    }
+    return true;
 }
 
 void Tfrmedtcr::btbuscarepresentanteClick()
 {
-    buscacodigo(regrarepresentante(this, edtcod_representante, edtnome_representante));
+    if (buscacodigo(regrarepresentante(this, edtcod_representante, edtnome_representante)))
+        m_representanteconfirmado = edtcod_representante->text().trimmed();
 }
 
 void Tfrmedtcr::edtcod_representanteEnter()
@@ -390,6 +436,7 @@ void Tfrmedtcr::edtcod_representanteEnter()
         [[fallthrough]];
     case Tcodigo::achou:
     case Tcodigo::naoachou:
+        m_representanteconfirmado = edtcod_representante->text().trimmed();
         CadeiaFoco::vai(edtforma);
         break;
     case Tcodigo::cancelou:
@@ -430,6 +477,7 @@ Ttitulocr Tfrmedtcr::titulo() const
     t.movimento = m_movimento;
     t.movimentocaixa = m_movimentocaixa;
     t.obs = textodanota(edtobs->toPlainText());
+    t.lido = m_lido;
     return t;
 }
 
@@ -445,6 +493,8 @@ void Tfrmedtcr::btsalvarClick()
         falha();
         return;
     }
+    if (!conferecodigos())
+        return;
     const QDate data = textoparadata(edtdata->text()).value_or(hoje());
     const QDate vencimento = textoparadata(edtvenc->text()).value_or(hoje());
     if (datasforadoprazo(data, vencimento, hoje()) && !pedesenha(153, true)) {
@@ -462,6 +512,12 @@ void Tfrmedtcr::btsalvarClick()
     QStringList avisos;
     try {
         avisos = gravacr(t, novo);
+    } catch (const Tconflito &e) {
+        // Another workstation settled, voided or changed it: the browser shows it as it is now.
+        QApplication::beep();
+        exibealerta2(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt, 0);
+        reject();
+        return;
     } catch (const Terro &e) {
         // Nothing was written: the window stays as the user left it, to try again.
         QApplication::beep();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/uoperacao.h"
+
 #include "app/uformulario.h"
 
 class QComboBox;
@@ -46,7 +48,13 @@ private:
     void falha();
     Ttitulocr titulo() const;
 
-    // An edited title's number and movement numbers, kept from the opening.
+    // The codes in the boxes, when they differ from the ones last looked up, are looked up now;
+    // false (refused, box emptied) when one is not registered.
+    bool conferecodigos();
+
+    // An edited title's number and movement numbers, kept from the opening, and the title as read.
     qint64 m_nro = 0;
-    QVariant m_movimento, m_movimentocaixa;
+    QVariant m_movimento, m_movimentocaixa, m_abatimento;
+    Tlida m_lido;
+    QString m_codigoconfirmado, m_representanteconfirmado;
 };

@@ -30,3 +30,12 @@ Tencargos encargos(Tcalculo onde, double valor, double jurop, double multap, int
     }
     return e;
 }
+
+QDate iniciodosencargos(const QDate &vencimento, const QDate &emissao,
+                        const QVariant &vl_abatimento)
+{
+    const bool saldo = !vl_abatimento.isNull() && vl_abatimento.toDouble() != 0;
+    if (saldo && emissao.isValid() && (!vencimento.isValid() || emissao > vencimento))
+        return emissao;
+    return vencimento;
+}

@@ -5,6 +5,7 @@
 // days hold back the fine and in whether the amounts are kept to the centavo.
 // The days late themselves are regras::diasdeatraso (data/uregras.h), which the lists show.
 #include <QDate>
+#include <QVariant>
 
 struct Tencargos {
     int dias = 0;
@@ -27,3 +28,9 @@ enum class Tcalculo { entrada, quitacao, atualizacao };
 // The charges of a title in that place, counted to `referencia` (today, or the payment date).
 Tencargos encargos(Tcalculo onde, double valor, double jurop, double multap, int tolerancia,
                    const QDate &vencimento, const QDate &referencia);
+
+// The date a title's charges count from: its due date; for the balance of a partial settlement
+// (a title carrying an amount already paid), its issue date when later, the payment it came from,
+// since what it holds already includes the charges up to then.
+QDate iniciodosencargos(const QDate &vencimento, const QDate &emissao,
+                        const QVariant &vl_abatimento);

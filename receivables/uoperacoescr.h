@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include "data/uoperacao.h"
+
 namespace tesorel::store {
 class Tabela;
 }
@@ -23,19 +25,34 @@ struct Tatualcr {
     QString documento;
     QVariant movimentocaixa;
     QVariant cupom;
+    Tlida lido; // its state as read: an action on it is refused when it changed since
 };
 Tatualcr tituloatual(const tesorel::store::Tabela *cr);
 
-// Voids the title, with its history row "ANULAÇÃO DO TÍTULO".
+// Each refuses with Tconflito, writing nothing, when the title is no longer in the state the action
+// needs (another workstation settled, voided, reversed or deleted it).
+
+// Voids an open title, with its history row "ANULAÇÃO DO TÍTULO".
 void anulacr(qint64 nro);
 // Reopens a voided title; with the history row "REATIVAÇÃO DE TÍTULO ANULADO" when asked.
 void reativacr(qint64 nro, bool historico);
-// Reopens a settled title ("ESTORNO DO TÍTULO") and takes its settlements' cash rows out: those of
-// its cash movement number, origin "CR" and its document. Other titles share the number (the
-// instalments of one sale, a balance and the title it came from) and keep theirs. A title without
-// a cash movement number loses no cash row. The payment fields stay as they were.
+
+// The cash rows a title's settlement wrote: those this program recorded beside its settlement;
+// for a title settled before that record or by another program, the one cash row of its cash
+// movement number, origin "CR" and its document (none for a title without a movement number).
+// Throws Terro, naming them, when several rows match and none can be told to be its own.
+struct Tlinhasdaquitacao {
+    bool registrado = true;   // recorded by this program
+    qint64 vinculos = 0;      // rows of the record
+    QList<qint64> caixa;      // the cash rows
+};
+Tlinhasdaquitacao linhasdaquitacaocr(qint64 nro, const QVariant &movimentocaixa,
+                                     const QString &documento);
+// Reopens a settled title ("ESTORNO DO TÍTULO") and deletes exactly the cash rows of its
+// settlement (above); other titles that share its movement number keep theirs, and a balance title
+// the settlement made stays. The payment fields stay as they were.
 void estornacr(const Tatualcr &titulo);
-// Deletes the title; its history rows and note file stay.
+// Deletes an open title; its history rows and note file stay.
 void apagacr(qint64 nro);
 
 // "F11 - Atualizar encargos": every title under the condition gets the customer's name when it has

@@ -3,14 +3,17 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "data/ucomandos.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
+#include "platform/store/consulta.h"
 #include "platform/store/database.h"
 #include "receivables/uencargos.h"
 #include "receivables/unotacr.h"
 #include "receivables/utitulocr.h"
 
+using tesorel::store::Consulta;
 using tesorel::store::literal;
 using tesorel::store::Tabela;
 
@@ -26,9 +29,11 @@ std::optional<qint64> opcional(const std::optional<int> &v)
     return v ? std::optional<qint64>(*v) : std::nullopt;
 }
 
+// A movement number the title already has; 0 when none (the suite's other programs write 0,
+// which ties a row to nothing).
 qint64 movimentode(const QVariant &v)
 {
-    return qint64(v.toDouble());
+    return v.isNull() ? 0 : qRound64(v.toDouble());
 }
 
 bool temvalor(const QVariant &v)
@@ -60,7 +65,27 @@ Tquitacao titulodaquitacao(const Tabela *cr)
     q.movimento = cr->value(QStringLiteral("movimento"));
     q.movimentocaixa = cr->value(QStringLiteral("movimentocaixa"));
     q.vl_abatimento = cr->value(QStringLiteral("vl_abatimento"));
+    q.lido = lida(cr, colunasdaquitacao());
     return q;
+}
+
+const QStringList &colunasdaquitacao()
+{
+    static const QStringList c = {
+        QStringLiteral("codigo"),        QStringLiteral("nome"),
+        QStringLiteral("data"),          QStringLiteral("descricao"),
+        QStringLiteral("documento"),     QStringLiteral("vencimento"),
+        QStringLiteral("valor"),         QStringLiteral("juro"),
+        QStringLiteral("multa"),         QStringLiteral("jurop"),
+        QStringLiteral("multap"),        QStringLiteral("tolerancia"),
+        QStringLiteral("movimento"),     QStringLiteral("movimentocaixa"),
+        QStringLiteral("vl_abatimento"), QStringLiteral("dtatualizacao")};
+    return c;
+}
+
+QString condicaoaberto()
+{
+    return QStringLiteral("baixado<>true and anulado<>true");
 }
 
 double saldodaquitacao(double corrigido, double recebido)
@@ -83,8 +108,9 @@ double corrigidomostrado(double valor, double juro, double multa)
 
 Tsugestao sugestaodequitacao(const Tquitacao &q, const QDate &pagamento)
 {
-    const Tencargos e = encargos(Tcalculo::quitacao, q.valor, q.jurop, q.multap, q.tolerancia,
-                                 q.vencimento, pagamento);
+    const Tencargos e =
+        encargos(Tcalculo::quitacao, q.valor, q.jurop, q.multap, q.tolerancia,
+                 iniciodosencargos(q.vencimento, q.data, q.vl_abatimento), pagamento);
     return {e.dias, e.juro, e.multa, q.valor + (e.juro + e.multa)};
 }
 
@@ -92,22 +118,49 @@ void gravaencargos(qint64 nro, double juro, double multa, const QDate &data)
 {
     Toperacao op(dm(), nomelog(QStringLiteral("encargos_cr_"), QStringLiteral("yyyyMMddhhmmsszzz")),
                  true);
-    op << QStringLiteral("update cr set juro=") + numerosql(juro) + QStringLiteral(",multa=") +
-              numerosql(multa) + QStringLiteral(",dtatualizacao=") + datasql(data) +
-              QStringLiteral(" where nro=") + numero(nro) + QLatin1Char(';');
+    // Only on a title still open: a settled one keeps the charges and date of its settlement.
+    op.confere(QStringLiteral("update cr set juro=") + numerosql(juro) + QStringLiteral(",multa=") +
+                   numerosql(multa) + QStringLiteral(",dtatualizacao=") + datasql(data) +
+                   QStringLiteral(" where nro=") + numero(nro) + QStringLiteral(" and ") +
+                   condicaoaberto() + QLatin1Char(';'),
+               1, conflitotitulo());
     op.executa();
+}
+
+void conferequitacao(const Tquitacao &q)
+{
+    conferedata(q.pagamento, QStringLiteral("Data do pagamento inválida !"));
+    if (q.recebido == 0)
+        throw Terro(QStringLiteral("Não é possível quitar um título com valor zero !"));
+    conferevalor(q.recebido, Tsinal::positivo);
+    conferevalor(q.saldo, Tsinal::naonegativo);
+}
+
+bool crainda(const Tquitacao &q)
+{
+    Tdm &d = dm();
+    Consulta c(d.dbdados, d.catalogo());
+    c.setSql(QStringLiteral("select count(*) as n from cr where nro=") + numero(q.nro) +
+             QStringLiteral(" and ") + condicaoaberto() + comoforamlidos(q.lido));
+    c.open();
+    return c.value(QStringLiteral("n")).toLongLong() == 1;
 }
 
 Tquitado quitacr(const Tquitacao &q)
 {
+    conferequitacao(q);
     Tdm &d = dm();
     Toperacao op(d, nomelog(QStringLiteral("baixa_cr_ind_")));
     Tquitado r;
     r.caixa = qint64(op.movimento());
-    const qint64 movimento =
-        q.movimento.isNull() ? qint64(op.movimento()) : movimentode(q.movimento);
-    const qint64 movimentocaixa =
-        q.movimentocaixa.isNull() ? qint64(op.movimento()) : movimentode(q.movimentocaixa);
+    // A title without movement numbers (or with the 0 of other programs) gets its own, so that
+    // nothing ties its settlement to another's rows.
+    qint64 movimento = movimentode(q.movimento);
+    if (movimento <= 0)
+        movimento = qint64(op.movimento());
+    qint64 movimentocaixa = movimentode(q.movimentocaixa);
+    if (movimentocaixa <= 0)
+        movimentocaixa = qint64(op.movimento());
     const bool novotitulo = q.novotitulo && arredondaabnt(q.saldo, 2) > 0;
     if (novotitulo) {
         r.novotitulo = op.numerocr();
@@ -145,10 +198,13 @@ Tquitado quitacr(const Tquitacao &q)
     linha.cc = opcional(q.cc);
     linha.caixa = opcional(q.conta);
     op << insertcaixa(linha);
+    op.registra(tipoquitacaocr(), q.nro, QStringLiteral("caixa"), r.caixa);
 
     if (novotitulo) {
         const double pago =
             temvalor(q.vl_abatimento) ? q.vl_abatimento.toDouble() + q.recebido : q.recebido;
+        // Issued on the payment date, which its charges count from: what it holds was owed up to
+        // that day, interest and fine included. Its due date stays the settled title's.
         op << QStringLiteral("insert into cr (nro,codigo,nome,data,descricao,documento,"
                              "vencimento,valor,juro,multa,jurop,multap,tolerancia,movimento,"
                              "movimentocaixa,baixado,anulado,tipo,dtatualizacao,vl_abatimento) "
@@ -156,7 +212,7 @@ Tquitado quitacr(const Tquitacao &q)
                   juntos({numero(r.novotitulo),
                           numero(q.codigo),
                           literal(q.nome),
-                          datasql(q.data),
+                          datasql(q.pagamento),
                           literal(descricaodosaldo(q.descricao, q.vl_abatimento)),
                           literal(r.documento),
                           datasql(q.vencimento),
@@ -174,17 +230,22 @@ Tquitado quitacr(const Tquitacao &q)
                           datasql(q.pagamento),
                           numerosql(pago)}) +
                   QStringLiteral(");");
+        op.registra(tipoquitacaocr(), q.nro, QStringLiteral("cr"), r.novotitulo);
         op << comandohistoricocr(q.nro, QStringLiteral("GERAÇÃO DE NOVO TÍTULO COM SALDO PENDENTE"),
                                  hoje, hora, funcion);
     }
 
-    op << QStringLiteral("update cr set movimento=") + numero(movimento) +
-              QStringLiteral(",movimentocaixa=") + numero(movimentocaixa) +
-              QStringLiteral(",baixado=true,anulado=false,dtbaixa=") + datasql(q.pagamento) +
-              QStringLiteral(",vlpgto=") + numerosql(q.recebido) +
-              QStringLiteral(",dtatualizacao=") + datasql(q.pagamento) +
-              QStringLiteral(",forma_pgto=") + literal(q.forma) + QStringLiteral(" where nro=") +
-              numero(q.nro) + QLatin1Char(';');
+    // Only the title as it was read, still open: a workstation that settled, voided or changed it
+    // meanwhile leaves this settlement unwritten.
+    op.confere(QStringLiteral("update cr set movimento=") + numero(movimento) +
+                   QStringLiteral(",movimentocaixa=") + numero(movimentocaixa) +
+                   QStringLiteral(",baixado=true,anulado=false,dtbaixa=") + datasql(q.pagamento) +
+                   QStringLiteral(",vlpgto=") + numerosql(q.recebido) +
+                   QStringLiteral(",dtatualizacao=") + datasql(q.pagamento) +
+                   QStringLiteral(",forma_pgto=") + literal(q.forma) +
+                   QStringLiteral(" where nro=") + numero(q.nro) + QStringLiteral(" and ") +
+                   condicaoaberto() + comoforamlidos(q.lido) + QLatin1Char(';'),
+               1, conflitotitulo());
 
     // The notes go once the rows are safe.
     const QString obs = q.obs;
@@ -231,46 +292,77 @@ QString notalimpa(const QString &obs)
 
 } // namespace
 
-Tmarcados totalmarcados(const Tabela *lista)
-{
-    Tdm &d = dm();
-    d.qru->setSql(selecaomarcados(lista, QStringLiteral("valor,juro,multa")));
-    d.qru->open();
-    Tmarcados m;
-    for (d.qru->first(); !d.qru->eof(); d.qru->next()) {
-        ++m.quantos;
-        m.total += corrigidomostrado(d.qru->value(QStringLiteral("valor")).toDouble(),
-                                     d.qru->value(QStringLiteral("juro")).toDouble(),
-                                     d.qru->value(QStringLiteral("multa")).toDouble());
-    }
-    d.qru->close();
-    return m;
-}
+namespace {
 
-int quitamarcados(Tabela *lista, const QString &forma)
+struct Tmarcado {
+    qint64 nro;
+    QString nome, descricao, documento, obs;
+    double corrigido;
+    QVariant conta, cc;
+    Tlida lido;
+};
+
+// The marked titles of the list that are open, as the database holds them now.
+QList<Tmarcado> marcadosabertos(const Tabela *lista, int *quantos = nullptr,
+                                double *total = nullptr)
 {
     Tdm &d = dm();
-    struct Titulo {
-        qint64 nro;
-        QString nome, descricao, documento, obs;
-        double corrigido;
-        QVariant conta, cc;
-    };
-    QList<Titulo> titulos;
+    QList<Tmarcado> titulos;
     d.qru->setSql(selecaomarcados(lista, QStringLiteral("nro,nome,descricao,documento,valor,juro,"
                                                         "multa,obs,conta,cc,baixado,anulado")));
     d.qru->open();
     for (d.qru->first(); !d.qru->eof(); d.qru->next()) {
         auto v = [&d](const char *campo) { return d.qru->value(QString::fromLatin1(campo)); };
+        const double corrigido =
+            corrigidomostrado(v("valor").toDouble(), v("juro").toDouble(), v("multa").toDouble());
+        if (quantos != nullptr)
+            ++*quantos;
+        if (total != nullptr)
+            *total += corrigido;
         if (v("baixado").toBool() || v("anulado").toBool())
             continue;
-        titulos.append(
-            {v("nro").toLongLong(), v("nome").toString(), v("descricao").toString(),
-             v("documento").toString(), v("obs").toString(),
-             corrigidomostrado(v("valor").toDouble(), v("juro").toDouble(), v("multa").toDouble()),
-             v("conta"), v("cc")});
+        titulos.append({v("nro").toLongLong(),
+                        v("nome").toString(),
+                        v("descricao").toString(),
+                        v("documento").toString(),
+                        v("obs").toString(),
+                        corrigido,
+                        v("conta"),
+                        v("cc"),
+                        {{QStringLiteral("valor"), v("valor")},
+                         {QStringLiteral("juro"), v("juro")},
+                         {QStringLiteral("multa"), v("multa")}}});
     }
     d.qru->close();
+    return titulos;
+}
+
+} // namespace
+
+Tmarcados totalmarcados(const Tabela *lista)
+{
+    Tmarcados m;
+    for (const Tmarcado &t : marcadosabertos(lista, &m.quantos, &m.total))
+        m.abertos.insert(t.nro, t.corrigido);
+    return m;
+}
+
+int quitamarcados(Tabela *lista, const QString &forma, const Tmarcados *confirmados)
+{
+    Tdm &d = dm();
+    const QList<Tmarcado> titulos = marcadosabertos(lista);
+    if (confirmados != nullptr) {
+        // What the user confirmed, title by title and to the centavo, or nothing.
+        QHash<qint64, double> agora;
+        for (const Tmarcado &t : titulos)
+            agora.insert(t.nro, t.corrigido);
+        bool iguais = agora.size() == confirmados->abertos.size();
+        for (auto it = agora.cbegin(); iguais && it != agora.cend(); ++it)
+            iguais = confirmados->abertos.contains(it.key()) &&
+                     qAbs(confirmados->abertos.value(it.key()) - it.value()) < 0.005;
+        if (!iguais)
+            throw Tconflito(conflitomarcados());
+    }
     if (titulos.isEmpty())
         return 0;
 
@@ -296,13 +388,13 @@ int quitamarcados(Tabela *lista, const QString &forma)
     // A few hundred titles a statement for each of the three writes (their cash rows, history rows
     // and the titles themselves): thousands of titles are not thousands of round trips.
     constexpr qsizetype lote = 500;
-    QStringList comandos;
     for (qsizetype i = 0; i < titulos.size(); i += lote) {
         QList<Tlinhacaixa> caixas;
         QList<qint64> quitados;
-        QString movimento, vlpgto, contas, nros;
+        QString movimento, vlpgto, contas, nros, comoeram;
         bool algumaconta = false;
-        for (const Titulo &t : titulos.mid(i, lote)) {
+        const auto parte = titulos.mid(i, lote);
+        for (const Tmarcado &t : parte) {
             ++x;
             const std::optional<qint64> conta =
                 t.conta.isNull()
@@ -329,6 +421,7 @@ int quitamarcados(Tabela *lista, const QString &forma)
             caixa.operador = funcion;
             caixa.cc = t.cc.isNull() ? std::nullopt : std::optional<qint64>(t.cc.toLongLong());
             caixas << caixa;
+            op.registra(tipoquitacaocr(), t.nro, QStringLiteral("caixa"), x);
             const QString n = numero(t.nro);
             const QString quando = QStringLiteral(" when ") + n + QStringLiteral(" then ");
             movimento += quando + numero(x);
@@ -336,24 +429,33 @@ int quitamarcados(Tabela *lista, const QString &forma)
             contas += quando + (conta ? numero(*conta) : QStringLiteral("null"));
             algumaconta = algumaconta || conta.has_value();
             nros += (nros.isEmpty() ? QString() : QStringLiteral(",")) + n;
+            comoeram += (comoeram.isEmpty() ? QStringLiteral("(nro=") : QStringLiteral(" or (nro=")) +
+                        n + comoforamlidos(t.lido) + QLatin1Char(')');
             quitados << t.nro;
         }
-        comandos << insertcaixa(caixas, lote)
-                 << comandohistoricocr(quitados, QStringLiteral("QUITAÇÃO DO TÍTULO"), hoje, hora,
-                                       funcion)
-                 << QStringLiteral("update cr set movimento=case nro") + movimento +
-                        QStringLiteral(" end,movimentocaixa=case nro") + movimento +
-                        QStringLiteral(" end,baixado=true,anulado=false,dtbaixa=") + datasql(hoje) +
-                        QStringLiteral(",vlpgto=case nro") + vlpgto +
-                        QStringLiteral(" end,dtatualizacao=") + datasql(hoje) +
-                        // A case of nulls only would be text to the server.
-                        (algumaconta
-                             ? QStringLiteral(",conta=case nro") + contas + QStringLiteral(" end")
-                             : QStringLiteral(",conta=null")) +
-                        QStringLiteral(" where nro in (") + nros + QStringLiteral(");");
+        op << insertcaixa(caixas, lote)
+           << comandohistoricocr(quitados, QStringLiteral("QUITAÇÃO DO TÍTULO"), hoje, hora,
+                                 funcion);
+        // Every one of them still open (the update counts them) and still worth what the cash
+        // rows say: another workstation that settled or changed any of them since the list was
+        // read leaves the whole settlement unwritten.
+        op.confere(QStringLiteral("update cr set movimento=case nro") + movimento +
+                       QStringLiteral(" end,movimentocaixa=case nro") + movimento +
+                       QStringLiteral(" end,baixado=true,anulado=false,dtbaixa=") + datasql(hoje) +
+                       QStringLiteral(",vlpgto=case nro") + vlpgto +
+                       QStringLiteral(" end,dtatualizacao=") + datasql(hoje) +
+                       // A case of nulls only would be text to the server.
+                       (algumaconta
+                            ? QStringLiteral(",conta=case nro") + contas + QStringLiteral(" end")
+                            : QStringLiteral(",conta=null")) +
+                       QStringLiteral(" where nro in (") + nros + QStringLiteral(") and ") +
+                       condicaoaberto() + QLatin1Char(';'),
+                   parte.size(), conflitomarcados());
+        op.conta(QStringLiteral("select count(*) from cr where nro in (") + nros +
+                     QStringLiteral(") and (") + comoeram + QLatin1Char(')'),
+                 parte.size(), conflitomarcados());
     }
 
-    op << comandos;
     const qint64 chave = lista->currentKey();
     op.executa();
     lista->close();

@@ -4,10 +4,13 @@
 // its history; or every marked open title of a list at its corrected value. Each settlement is
 // one operation: all its rows, or none.
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+
+#include "data/uoperacao.h"
 
 namespace tesorel::store {
 class Tabela;
@@ -38,7 +41,26 @@ struct Tquitacao {
     std::optional<int> cc;
     std::optional<int> conta;
     QString obs; // the note, lines ended by CR LF
+    Tlida lido;  // the title as the window read it: the settlement is refused if it changed
 };
+
+// The columns of the title a settlement relies on.
+const QStringList &colunasdaquitacao();
+// The condition of a title still open, whatever another program left empty.
+QString condicaoaberto();
+// What the settlement's operations call themselves in "tesorel_operacoes".
+inline QString tipoquitacaocr()
+{
+    return QStringLiteral("quitacao_cr");
+}
+
+// What a settlement refuses, whoever asks: a payment date that is no date, an amount that is no
+// money or not above 0, a balance below 0. Throws Terro with the message the window shows.
+void conferequitacao(const Tquitacao &q);
+
+// Whether the title is still open and as the window read it (another workstation may have
+// settled or changed it since): asked before a receipt is printed.
+bool crainda(const Tquitacao &q);
 
 // The title fields of the current row of the table.
 Tquitacao titulodaquitacao(const tesorel::store::Tabela *cr);
@@ -59,7 +81,9 @@ struct Tquitado {
 };
 
 // Settles the title: its history row, its cash row, the balance title (when asked and above 0)
-// with its history row, and the title closed, in one transaction; then the notes. Throws Terro or
+// with its history row, and the title closed, in one transaction; then the notes. The balance
+// title is issued on the payment date (its charges count from there) and keeps the due date.
+// Throws Tconflito when the title is no longer open or changed since it was read, Terro or
 // ErroBanco when the database refuses any of it: nothing written.
 Tquitado quitacr(const Tquitacao &q);
 
@@ -84,12 +108,17 @@ double corrigidomostrado(double valor, double juro, double multa);
 struct Tmarcados {
     int quantos = 0;
     double total = 0;
+    QHash<qint64, double> abertos; // the open ones and their corrected values
 };
 Tmarcados totalmarcados(const tesorel::store::Tabela *lista);
 
 // Settles every marked title of the list that is neither settled nor voided, today, at its
 // corrected value (its stored charges), in the form of payment given: for each, a cash row whose
 // movement number is also its number, a history row and the title closed; all in one transaction.
-// The list comes back to its row. Returns how many were settled (0: nothing was written). Throws
-// Terro or ErroBanco when the database refuses it: nothing written.
-int quitamarcados(tesorel::store::Tabela *lista, const QString &forma);
+// With `confirmados`, only the very titles and values the user confirmed: when another workstation
+// settled, voided, changed or marked any since, Tconflito and nothing written. Inside the
+// transaction each title must still be open and as read, or the same. The list comes back to its
+// row. Returns how many were settled (0: nothing was written). Throws Terro or ErroBanco when the
+// database refuses it: nothing written.
+int quitamarcados(tesorel::store::Tabela *lista, const QString &forma,
+                  const Tmarcados *confirmados = nullptr);

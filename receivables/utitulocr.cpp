@@ -3,6 +3,7 @@
 #include "app/usessao.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "data/udm.h"
 #include "data/uoperacao.h"
 #include "platform/store/database.h"
@@ -95,11 +96,42 @@ QString comandotitulocr(const Ttitulocr &t, bool novo, const QDate &hoje)
                QStringLiteral(",baixado,anulado,marca) values(") + QString::number(t.nro) +
                QLatin1Char(',') + valores.join(QLatin1Char(',')) +
                QStringLiteral(",false,false,false);");
+    // An edit writes what the window holds, never the settlement's fields, and only over the
+    // title as the window read it, still open.
     QStringList pares;
     for (int i = 0; i < colunas.size(); ++i)
-        pares << colunas.at(i) + QLatin1Char('=') + valores.at(i);
+        if (colunas.at(i) != QLatin1String("movimento") &&
+            colunas.at(i) != QLatin1String("movimentocaixa"))
+            pares << colunas.at(i) + QLatin1Char('=') + valores.at(i);
     return QStringLiteral("update cr set ") + pares.join(QLatin1Char(',')) +
-           QStringLiteral(" where nro=") + QString::number(t.nro) + QLatin1Char(';');
+           QStringLiteral(" where nro=") + QString::number(t.nro) +
+           QStringLiteral(" and baixado<>true and anulado<>true") + comoforamlidos(t.lido) +
+           QLatin1Char(';');
+}
+
+const QStringList &colunasdaedicaocr()
+{
+    static const QStringList c = {
+        QStringLiteral("codigo"),        QStringLiteral("nome"),
+        QStringLiteral("data"),          QStringLiteral("descricao"),
+        QStringLiteral("documento"),     QStringLiteral("vencimento"),
+        QStringLiteral("valor"),         QStringLiteral("juro"),
+        QStringLiteral("multa"),         QStringLiteral("jurop"),
+        QStringLiteral("multap"),        QStringLiteral("tolerancia"),
+        QStringLiteral("tipo"),          QStringLiteral("dtatualizacao"),
+        QStringLiteral("cc"),            QStringLiteral("forma_pgto"),
+        QStringLiteral("codigo_func_responsavel"), QStringLiteral("movimento"),
+        QStringLiteral("movimentocaixa"), QStringLiteral("vl_abatimento")};
+    return c;
+}
+
+void conferetitulocr(const Ttitulocr &t)
+{
+    conferedata(t.data, QStringLiteral("Data de emissão inválida !"));
+    conferedata(t.vencimento, QStringLiteral("Data de vencimento inválida !"));
+    conferevalor(t.valor, Tsinal::naonegativo);
+    conferevalor(t.juro, Tsinal::naonegativo);
+    conferevalor(t.multa, Tsinal::naonegativo);
 }
 
 QString comandohistoricocr(qint64 nro, const QString &descricao, const QDate &hoje,
@@ -124,6 +156,7 @@ QString comandohistoricocr(const QList<qint64> &nros, const QString &descricao, 
 
 QStringList gravacr(Ttitulocr &t, bool novo)
 {
+    conferetitulocr(t);
     Tdm &d = dm();
     // The trace of an edit goes once it has run.
     Toperacao op(d, nomelog(QStringLiteral("edicao_cr_"), QStringLiteral("yyyyMMddhhmmsszzz")),
@@ -138,8 +171,25 @@ QStringList gravacr(Ttitulocr &t, bool novo)
             documentocr(t.nro, d.tblsistema->value(QStringLiteral("filial")).toLongLong());
     }
     const QDateTime momento = agora();
-    op << comandotitulocr(t, novo, momento.date())
-       << comandohistoricocr(t.nro,
+    // The codes it names are there, even when typed and never confirmed in the window.
+    op.conta(QStringLiteral("select count(*) from cliente where codigo=") +
+                 QString::number(t.codigo),
+             1, QStringLiteral("O cliente de código %1 não está cadastrado !").arg(t.codigo));
+    if (t.representante)
+        op.conta(QStringLiteral("select count(*) from funcion where codigo=") +
+                     QString::number(*t.representante),
+                 1,
+                 QStringLiteral("O representante de código %1 não está cadastrado !")
+                     .arg(*t.representante));
+    if (t.cc && *t.cc > 0)
+        op.conta(QStringLiteral("select count(*) from cc where codigo=") + QString::number(*t.cc),
+                 1,
+                 QStringLiteral("O centro de custo de código %1 não está cadastrado !").arg(*t.cc));
+    if (novo)
+        op << comandotitulocr(t, novo, momento.date());
+    else
+        op.confere(comandotitulocr(t, novo, momento.date()), 1, conflitotitulo());
+    op << comandohistoricocr(t.nro,
                              novo ? QStringLiteral("INCLUSÃO DO TÍTULO")
                                   : QStringLiteral("ALTERAÇÃO DOS DADOS DO TÍTULO"),
                              momento.date(), momento.time(), sessao().quemfez);

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <optional>
 
+#include "data/uoperacao.h"
+
 // "51", the branch in 2 digits, the number in 8 digits (each keeping its rightmost digits when
 // longer) and the EAN-13 check digit of those twelve.
 QString documentocr(qint64 nro, qint64 filial);
@@ -43,7 +45,16 @@ struct Ttitulocr {
     QVariant movimento;
     QVariant movimentocaixa;
     QString obs; // the note, lines ended by CR LF
+    Tlida lido;  // an edited title as the window read it (colunasdaedicaocr)
 };
+
+// The columns of a title the entry window reads: an edit is written only over the title as it
+// read them, still open.
+const QStringList &colunasdaedicaocr();
+
+// What a title may not hold, whoever writes it: dates that are no dates, amounts that are no
+// money or below 0. Throws Terro with the message.
+void conferetitulocr(const Ttitulocr &t);
 
 // The title's statement: an insert of a new title or an update of an edited one, its charges
 // computed to `hoje`.
@@ -57,6 +68,8 @@ QString comandohistoricocr(const QList<qint64> &nros, const QString &descricao, 
 
 // Writes the title and its history row in one transaction (a new title draws its movement number,
 // then its number, and gets its document); then its note, then makes it the current row of "cr".
-// Throws Terro or ErroBanco when the database refuses it: nothing written, no note. Returns what
-// failed after the commit (the note), for the window to show.
+// An edited title is written only when it is still open and as the window read it (else
+// Tconflito); its customer, representative and cost centre must be registered. Throws Terro or
+// ErroBanco when the database refuses it: nothing written, no note. Returns what failed after
+// the commit (the note), for the window to show.
 QStringList gravacr(Ttitulocr &t, bool novo);

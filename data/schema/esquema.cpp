@@ -1,5 +1,8 @@
 #include "data/schema/esquema.h"
 
+#include "platform/store/database.h"
+#include "platform/store/ddl.h"
+
 #include <initializer_list>
 
 namespace esquema {
@@ -639,6 +642,22 @@ QList<TableDef> montaFinanceiras()
               {{"codigo", {"codigo"}}}),
         // Purchases of the stock program; payables point at them and open their invoice file.
         monta("compra", "numero", {{"numero", Auto}, {"Arquivo_XML", Txt, 100}}),
+        // This program's own: the rows of money each of its operations wrote (a settlement's
+        // cash row, a payment's expenses), so that a reversal deletes exactly those, and so that
+        // an operation whose commit went unanswered is known to be written or not. The suite's
+        // other programs neither read nor write it.
+        monta("tesorel_operacoes", nullptr,
+              {{"operacao", Txt, 36},
+               {"tipo", Txt, 20},
+               {"titulo", Int},
+               {"tabela", Txt, 10},
+               {"linha", Int},
+               {"data", Dat},
+               {"hora", Hor},
+               {"terminal", Txt, 30}},
+              {{"titulo", {"titulo", "tipo"}},
+               {"operacao", {"operacao"}},
+               {"linha", {"tabela", "linha"}}}),
     };
 }
 
@@ -788,6 +807,45 @@ const TableDef *tabela(QStringView nome)
             if (t.name.compare(nome, Qt::CaseInsensitive) == 0)
                 return &t;
     return nullptr;
+}
+
+void completa(tesorel::store::Database &db)
+{
+    using namespace tesorel::store;
+    const TableDef *proprias[] = {tabela(u"tesorel_operacoes")};
+    // Asked afresh: the connection's memory of what exists would keep "missing" after the creation.
+    auto existe = [&db](const QString &nome) {
+        return db
+            .scalar(db.engine() == Engine::SQLite
+                        ? QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=?")
+                        : QStringLiteral("SELECT 1 FROM pg_class WHERE relname=?"),
+                    {nome})
+            .isValid();
+    };
+    QStringList faltam;
+    for (const TableDef *t : proprias)
+        if (!existe(t->name))
+            faltam << t->name;
+    const bool temversao = db.existe(QStringLiteral("tesorel_versao"));
+    const bool antiga =
+        temversao && db.scalar(QStringLiteral("SELECT max(versao) FROM tesorel_versao")).toInt() <
+                         versao;
+    if (faltam.isEmpty() && !antiga)
+        return;
+    try {
+        Transacao t(db);
+        for (const TableDef *d : proprias)
+            if (faltam.contains(d->name))
+                for (const QString &c : createTableStatements(*d, db.engine()))
+                    db.exec(c);
+        if (antiga)
+            db.exec(QStringLiteral("UPDATE tesorel_versao SET versao = ?"), {versao});
+        t.confirma();
+    } catch (const Terro &e) {
+        throw Terro(QStringLiteral("O banco de dados não tem a tabela %1 desta versão do Tesorel "
+                                   "e ela não pôde ser criada: %2")
+                        .arg(faltam.join(QStringLiteral(", ")), e.mensagem()));
+    }
 }
 
 } // namespace esquema

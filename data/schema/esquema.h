@@ -7,6 +7,10 @@
 
 // Every table of the suite as this program uses it, described once: the setup tool creates them
 // from here and the datasets read their columns, keys and index names from here.
+namespace tesorel::store {
+class Database;
+}
+
 namespace esquema {
 
 // Tables of the shared database (the data folder's file, or the server's database).
@@ -18,6 +22,11 @@ const tesorel::store::TableDef *tabela(QStringView nome);
 
 // Version of the shared schema written to "tesorel_versao" by the setup tool; an upgrade script
 // numbered after it brings an older database up to date.
-inline constexpr int versao = 1;
+inline constexpr int versao = 2;
+
+// The tables of this program's own that a database may still lack (one of the suite's own
+// programs, or made by an earlier version), created on connecting; and "tesorel_versao" brought
+// to `versao`. Only tables no other program reads: the suite's own are never altered here.
+void completa(tesorel::store::Database &db);
 
 } // namespace esquema

@@ -150,11 +150,8 @@ void percorre(Database &db, const TableLookup &tables, const QString &sql,
         linha(q);
 }
 
-void executaScript(Database &db, const TableLookup &tables, const QStringList &statements)
+QStringList tabelasEscritas(const QStringList &statements)
 {
-    QStringList traduzidos;
-    for (const QString &s : statements)
-        traduzidos << translateStatement(s, db.engine(), tables);
     QStringList tocadas;
     for (const QString &s : statements) {
         static const QRegularExpression alvo(
@@ -165,6 +162,15 @@ void executaScript(Database &db, const TableLookup &tables, const QStringList &s
         if (m.hasMatch() && !tocadas.contains(m.captured(1), Qt::CaseInsensitive))
             tocadas << m.captured(1);
     }
+    return tocadas;
+}
+
+void executaScript(Database &db, const TableLookup &tables, const QStringList &statements)
+{
+    QStringList traduzidos;
+    for (const QString &s : statements)
+        traduzidos << translateStatement(s, db.engine(), tables);
+    const QStringList tocadas = tabelasEscritas(statements);
     Transacao t(db);
     db.execVarios(traduzidos);
     // Told when the outermost transaction ends, whichever way it ends.

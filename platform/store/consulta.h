@@ -68,5 +68,7 @@ void percorre(Database &db, const TableLookup &tables, const QString &sql,
 
 // Runs statements in order in one transaction; any failure undoes them all and throws ErroBanco.
 void executaScript(Database &db, const TableLookup &tables, const QStringList &statements);
+// The tables the statements insert into, update or delete from, each once, as written.
+QStringList tabelasEscritas(const QStringList &statements);
 
 } // namespace tesorel::store

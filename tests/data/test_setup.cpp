@@ -270,7 +270,7 @@ TEST_P(Instalacao, DemoDataIsCompleteValidAndTiedTogether)
                           "pdv.numero = cupom.Turno_Numero)"))
                   .toInt(),
               0);
-    EXPECT_EQ(db.scalar(L("SELECT versao FROM tesorel_versao")).toInt(), 1);
+    EXPECT_EQ(db.scalar(L("SELECT versao FROM tesorel_versao")).toInt(), esquema::versao);
 
     // The workstation points at the data.
     Database &est = estacao();

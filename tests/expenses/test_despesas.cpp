@@ -142,12 +142,14 @@ TEST_P(Despesas, ANewExpenseAndItsCashRowShareTheirNumbers)
     EXPECT_EQ(c.value(QStringLiteral("terminal")).toString(), nomecomputador());
     EXPECT_EQ(c.value(QStringLiteral("serial")).toString(), ipcomputador());
 
-    // The trace: both statements, one a line, amounts written in full.
+    // The trace: the check that its cost centre is registered, then both statements, one a
+    // line, amounts written in full.
     QFile log(pastatemp() + QStringLiteral("/edicao_desp_20240520100000000.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QStringList linhas =
+    QStringList linhas =
         QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(linhas.size(), 2);
+    ASSERT_EQ(linhas.size(), 3);
+    EXPECT_EQ(linhas.takeFirst(), QStringLiteral("select count(*) from cc where codigo=3"));
     EXPECT_TRUE(linhas.at(0).startsWith(QStringLiteral("insert into despesas")));
     EXPECT_TRUE(linhas.at(0).contains(QStringLiteral("12.50000")));
     EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("insert into caixa")));

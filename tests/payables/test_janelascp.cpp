@@ -18,6 +18,7 @@
 #include "platform/ui/grade.h"
 #include "receivables/ujanelaaging.h"
 #include "tests/support/ambiente.h"
+#include "data/uoperacao.h"
 #include "tests/support/modal.h"
 #include "tests/support/pdf.h"
 
@@ -558,15 +559,22 @@ TEST_F(JanelasCp, TheBrowsersRefusals)
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM cp WHERE baixado=false")), 3);
 
     // A title another workstation paid since the list was read is neither paid nor altered
-    // again: no window opens.
+    // again: the browser says so, no window opens, and the list shows it as it is now.
     sessao().quementrou = 1;
     teste::limpaDialogos();
-    amb->executa(QStringLiteral("update cp set baixado=true,dtbaixa='2024-03-15',vlpgto=103 "
-                                "where nro=1"));
-    teste::enviaTecla(n.lista->grade, Qt::Key_F6);
-    teste::enviaTecla(n.lista->grade, Qt::Key_Return);
-    EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+    Tabela *t = dm().tblcp;
+    for (int tecla : {Qt::Key_F6, Qt::Key_Return}) {
+        const qint64 nro = t->value(QStringLiteral("nro")).toLongLong();
+        amb->executa(QStringLiteral("update cp set baixado=true,dtbaixa='2024-03-15',vlpgto=1 "
+                                    "where nro=") +
+                     QString::number(nro));
+        teste::respondeTeclas({Qt::Key_Return});
+        teste::enviaTecla(n.lista->grade, tecla);
+        EXPECT_NE(t->value(QStringLiteral("nro")).toLongLong(), nro);
+    }
+    EXPECT_EQ(teste::mensagensVistas(), QStringList(2, conflitoconta()));
     EXPECT_EQ(movimento(), 40);
+    teste::limpaDialogos();
 
     // With no title listed, each action says so.
     n.edtdoc->setText(QStringLiteral("ZZZ"));

@@ -10,6 +10,7 @@
 #include "platform/store/tabela.h"
 #include "receivables/unotacr.h"
 #include "tests/support/ambiente.h"
+#include "data/uoperacao.h"
 #include "tests/support/escuta.h"
 #include "tests/support/pdf.h"
 
@@ -93,6 +94,17 @@ protected:
     }
     QString nota(const QString &arquivo) { return lenota(arquivo); }
 
+    // A paid title as the settled-titles window shows it, for its reversal.
+    Tlida comopago(qint64 nro)
+    {
+        Tabela *cp = dm().tblcp;
+        cp->close();
+        cp->open();
+        EXPECT_TRUE(cp->locate(QStringLiteral("nro"), nro));
+        return lidodoestorno(cp);
+    }
+    Tlinhasdopagamento estorna(qint64 nro) { return estornacp(nro, comopago(nro)); }
+
     // The title of that number as the browser hands it over, paid as given.
     Tpagamentocp pagamento(qint64 nro, double pago)
     {
@@ -170,8 +182,8 @@ TEST_P(Pagar, ANewTitleIsNumberedByTheMovementCounterAndAnEditKeepsItsNumbers)
     gravacp(outro, true);
     EXPECT_EQ(outro.nro, 42);
 
-    // Editing title 2, which has no movement numbers: they stay empty, the number stays, and it is
-    // written open.
+    // Editing title 2, which has no movement numbers: they stay empty, the number stays, and its
+    // settlement fields are not written (an empty one, as another program leaves it, stays so).
     amb->executa(QStringLiteral("update cp set baixado=null where nro=2"));
     Ttitulocp e;
     e.nro = 2;
@@ -186,8 +198,7 @@ TEST_P(Pagar, ANewTitleIsNumberedByTheMovementCounterAndAnEditKeepsItsNumbers)
     EXPECT_EQ(r.value(QStringLiteral("valor")).toDouble(), 55);
     EXPECT_TRUE(r.value(QStringLiteral("movimento")).isNull());
     EXPECT_TRUE(r.value(QStringLiteral("movimentocaixa")).isNull());
-    EXPECT_FALSE(r.value(QStringLiteral("baixado")).isNull());
-    EXPECT_FALSE(r.value(QStringLiteral("baixado")).toBool());
+    EXPECT_TRUE(r.value(QStringLiteral("baixado")).isNull());
     EXPECT_EQ(conta(QStringLiteral("SELECT movimento FROM sistema")), 42); // none drawn
 }
 
@@ -248,19 +259,23 @@ TEST_P(Pagar, APaymentWithChargesWritesTheCashRowBothExpensesAndClosesTheTitle)
     EXPECT_EQ(t.value(QStringLiteral("movimento")).toLongLong(), 7);
     EXPECT_EQ(t.value(QStringLiteral("movimentocaixa")).toLongLong(), 8);
 
-    // The trace: the four statements, one a line, amounts in full.
+    // The trace: the four statements, one a line, amounts in full, and the record of its rows.
     QFile log(pastatemp() + QLatin1Char('/') + r.log);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList linhas =
         QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    ASSERT_EQ(linhas.size(), 4);
+    ASSERT_EQ(linhas.size(), 5);
+    EXPECT_TRUE(linhas.at(4).startsWith(QStringLiteral("insert into tesorel_operacoes")));
     EXPECT_TRUE(linhas.at(0).startsWith(QStringLiteral("insert into caixa")));
     EXPECT_TRUE(linhas.at(0).contains(QStringLiteral("103.00000")));
     EXPECT_TRUE(linhas.at(1).startsWith(QStringLiteral("insert into despesas")));
     EXPECT_TRUE(linhas.at(2).startsWith(QStringLiteral("insert into despesas")));
-    EXPECT_EQ(linhas.at(3),
-              QStringLiteral("update cp set movimento=7,movimentocaixa=8,baixado=true,"
-                             "dtbaixa='2024-03-15',vlpgto=103.00000 where nro=1;"));
+    // Only over the bill still open and as it was read.
+    EXPECT_TRUE(linhas.at(3).startsWith(
+        QStringLiteral("update cp set movimento=7,movimentocaixa=8,baixado=true,"
+                       "dtbaixa='2024-03-15',vlpgto=103.00000 where nro=1 and baixado<>true and "
+                       "codigo=10 and ")))
+        << linhas.at(3).toStdString();
 
     if (local()) {
         EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(QLatin1Char('\n')).toStdString();
@@ -384,7 +399,7 @@ TEST_P(Pagar, AReversalRemovesOnlyThisPaymentsRows)
     ASSERT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa WHERE movimentocaixa=31")), 3);
     ASSERT_EQ(conta(QStringLiteral("SELECT count(*) FROM despesas WHERE movimentocaixa=31")), 4);
 
-    const Tlinhasdopagamento l = estornacp(20);
+    const Tlinhasdopagamento l = estorna(20);
     EXPECT_EQ(l.caixa, a.caixa);
     EXPECT_EQ(l.despesa, a.despesa);
     EXPECT_EQ(l.encargos, a.encargos);
@@ -407,7 +422,7 @@ TEST_P(Pagar, AReversalRemovesOnlyThisPaymentsRows)
                  QString::number(b.caixa));
     amb->executa(QStringLiteral("update despesas set documento='NF 500'"));
     quitacp(pagamento(20, 103));
-    estornacp(21);
+    estorna(21);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa WHERE origem='CP'")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM despesas")), 2);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa WHERE nro=5")), 1);
@@ -417,12 +432,102 @@ TEST_P(Pagar, AReversalOfAPaymentAtTheNominalValueLeavesNoChargesToFind)
 {
     amb->cria();
     quitacp(pagamento(1, 100));
-    estornacp(1);
+    estorna(1);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa")), 0);
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM despesas")), 0);
     EXPECT_FALSE(linha(QStringLiteral("SELECT baixado FROM cp WHERE nro=1"))
                      .value(QStringLiteral("baixado"))
                      .toBool());
+}
+
+// Two instalments of one purchase, the same document and amount, paid the same day from two
+// accounts: reversing the second takes out its own rows (its account's cash row), not the first's.
+TEST_P(Pagar, TheReversalOfOneOfTwoIdenticalPaymentsDeletesItsOwnRows)
+{
+    amb->executa(QStringLiteral(
+        "insert into cp (nro,codigo,nome,data,descricao,documento,vencimento,valor,juro,multa,"
+        "baixado,tipo,movimento,movimentocaixa,cc) values "
+        "(20,10,'DISTRIBUIDORA SUL','2024-03-01','PARCELA','NF 7','2024-03-10',100,0,0,false,0,"
+        "30,31,5),"
+        "(21,10,'DISTRIBUIDORA SUL','2024-03-01','PARCELA','NF 7','2024-03-10',100,0,0,false,0,"
+        "30,31,5)"));
+    amb->cria();
+    Tpagamentocp p = pagamento(20, 100);
+    p.conta = 1;
+    quitacp(p);
+    const Tpago b = quitacp(pagamento(21, 100)); // account 2
+    estorna(21);
+    EXPECT_EQ(nros(QStringLiteral("SELECT caixa FROM caixa WHERE origem='CP'")),
+              (QList<qint64>{1}));
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM despesas WHERE nro=%1").arg(b.despesa)),
+              0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM despesas")), 1);
+
+    // Written before this program kept its rows: the rows of the first cannot be told from
+    // those of a third payment alike, and the reversal says which and changes nothing.
+    amb->executa(QStringLiteral("delete from tesorel_operacoes"));
+    amb->executa(QStringLiteral(
+        "insert into caixa (nro,data,descricao,documento,saida,movimento,movimentocaixa,id,"
+        "origem,caixa) values (300,'2024-03-15','PGTO PARCELA','NF 7',100,30,31,20,'CP',2)"));
+    try {
+        estorna(20);
+        ADD_FAILURE() << "reversed a payment whose rows it could not tell";
+    } catch (const Terro &e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("nº 300"))) << e.mensagem().toStdString();
+    }
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa WHERE origem='CP'")), 2);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM cp WHERE nro=20 AND baixado=true")), 1);
+}
+
+// A bill read by the payment window and paid meanwhile at another workstation is not paid twice;
+// an edit window open over it writes nothing back; a reversal read before another reversed it is
+// refused.
+TEST_P(Pagar, WhatAnotherWorkstationDidFirstIsNotDoneAgain)
+{
+    amb->cria();
+    const Tpagamentocp aqui = pagamento(1, 103);
+    quitacp(pagamento(1, 103));
+    EXPECT_THROW(quitacp(aqui), Tconflito);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa")), 1);
+
+    Tabela *cp = dm().tblcp;
+    cp->close();
+    cp->open();
+    ASSERT_TRUE(cp->locate(QStringLiteral("nro"), 2));
+    Ttitulocp t;
+    t.nro = 2;
+    t.codigo = 11;
+    t.nome = QStringLiteral("TRANSPORTES NORTE");
+    t.data = QDate(2024, 3, 1);
+    t.documento = QStringLiteral("CTE 5");
+    t.vencimento = dia0;
+    t.valor = 50;
+    t.cc = 7;
+    t.lido = lida(cp, colunasdaedicaocp());
+    quitacp(pagamento(2, 50));
+    t.descricao = QStringLiteral("FRETE");
+    EXPECT_THROW(gravacp(t, false), Tconflito);
+    const QVariantMap pago = linha(QStringLiteral("SELECT * FROM cp WHERE nro=2"));
+    EXPECT_TRUE(pago.value(QStringLiteral("baixado")).toBool());
+    EXPECT_GT(pago.value(QStringLiteral("movimento")).toLongLong(), 40);
+
+    const Tlida antes = comopago(1);
+    estorna(1);
+    EXPECT_THROW(estornacp(1, antes), Tconflito);
+}
+
+// What is not money or not a date is refused by the payment itself.
+TEST_P(Pagar, APaymentRefusesWhatIsNotMoneyOrNotADate)
+{
+    amb->cria();
+    for (double pago : {-50.0, 0.0, 10.129, 1e15, 1e308}) {
+        EXPECT_THROW(quitacp(pagamento(1, pago)), Terro) << pago;
+    }
+    Tpagamentocp p = pagamento(1, 100);
+    p.pagamento = QDate();
+    EXPECT_THROW(quitacp(p), Terro);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa")), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM cp WHERE baixado=true")), 1);
 }
 
 // --- Lists --------------------------------------------------------------------------------------

@@ -2,12 +2,15 @@
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "receivables/unotacr.h"
+#include "receivables/uoperacoescr.h"
 #include "receivables/uquitacaocr.h"
 #include "receivables/utitulocr.h"
 #include "tests/support/ambiente.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <limits>
 #include <gtest/gtest.h>
 
 using namespace tesorel::store;
@@ -153,7 +156,7 @@ TEST_P(Quitacao, ABalanceTitleCarriesWhatWasPaid)
     ASSERT_TRUE(n.next());
     EXPECT_EQ(n.value(0).toInt(), 10);
     EXPECT_EQ(n.value(1).toString(), QStringLiteral("ANA D'ÁVILA"));
-    EXPECT_EQ(n.value(2).toDate(), QDate(2024, 4, 1));
+    EXPECT_EQ(n.value(2).toDate(), dia0.addDays(-1)); // issued when paid; due as the title
     EXPECT_EQ(n.value(3).toString(), QStringLiteral("PGTO PARCIAL - SALDO VENDA 1"));
     EXPECT_EQ(n.value(4).toString(), documentocr(51, 1));
     EXPECT_EQ(n.value(5).toDate(), QDate(2024, 6, 1));
@@ -235,12 +238,24 @@ TEST_P(Quitacao, BulkSettlementOfTheMarkedTitles)
     EXPECT_DOUBLE_EQ(m.total, 102.33 + 50 + 10 + 99);
 
     EXPECT_EQ(quitamarcados(cr, QStringLiteral("DINHEIRO")), 3);
-    // The trace: one statement a line, one of each kind for these titles together.
+    // The trace: one statement a line, one of each kind for these titles together: their cash
+    // rows, history rows and titles, the check that they are still as read, and the record of
+    // the rows the settlement wrote.
     const QStringList logs = QDir(pastatemp()).entryList({QStringLiteral("baixa_cr_2*")});
     ASSERT_EQ(logs.size(), 1);
     QFile log(pastatemp() + QLatin1Char('/') + logs.first());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll().split('\n').size(), 3 + 1);
+    const QStringList linhas =
+        QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 5);
+    for (const char *inicio : {"insert into caixa", "insert into cr1", "update cr set",
+                               "select count(*) from cr", "insert into tesorel_operacoes"})
+        EXPECT_EQ(linhas.filter(QRegularExpression(QLatin1Char('^') +
+                                                   QRegularExpression::escape(
+                                                       QString::fromLatin1(inicio))))
+                      .size(),
+                  1)
+            << inicio;
     EXPECT_EQ(cr->value(QStringLiteral("nro")).toInt(), 4);
     EXPECT_EQ(conta(QStringLiteral("select movimento from sistema")), 103);
     QSqlQuery c = amb->banco().exec(QStringLiteral(
@@ -330,3 +345,140 @@ TEST_P(Quitacao, BulkSettlementAcrossStatements)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Quitacao, teste::ambosMotores(), teste::nomeMotor);
+
+// What is not money or not a date is refused by the settlement itself, whoever calls it, with the
+// window's message: nothing written.
+TEST_P(Quitacao, ASettlementRefusesWhatIsNotMoneyOrNotADate)
+{
+    struct Caso {
+        double recebido;
+        QDate pagamento;
+        const char *mensagem;
+    };
+    const Caso casos[] = {
+        {-50, dia0, "O valor não pode ser negativo !"},
+        {0, dia0, "Não é possível quitar um título com valor zero !"},
+        {10.129, dia0, "O valor tem mais de duas casas decimais !"},
+        {1e15, dia0, "Valor acima do limite de 9.999.999.999.999,99 !"},
+        {1e308, dia0, "Valor acima do limite de 9.999.999.999.999,99 !"},
+        {std::numeric_limits<double>::quiet_NaN(), dia0, "Valor inválido !"},
+        {10, QDate(), "Data do pagamento inválida !"},
+    };
+    for (const Caso &c : casos) {
+        Tquitacao q = titulo(1, c.recebido, 0, false);
+        q.pagamento = c.pagamento;
+        try {
+            quitacr(q);
+            ADD_FAILURE() << "settled for " << c.recebido;
+        } catch (const Terro &e) {
+            EXPECT_EQ(e.mensagem(), QString::fromUtf8(c.mensagem)) << c.recebido;
+        }
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where baixado=true")), 0);
+}
+
+// Read by a window, then settled at another workstation: the window's settlement is refused and
+// writes nothing; so is one over a title whose value changed since it was read.
+TEST_P(Quitacao, ATitleSettledOrChangedSinceItWasReadIsNotSettledAgain)
+{
+    const Tquitacao aqui = titulo(1, 100, 0, false);
+    quitacr(titulo(1, 100, 0, false)); // the other workstation
+    EXPECT_FALSE(crainda(aqui));
+    EXPECT_THROW(quitacr(aqui), Tconflito);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1 where numero=1")), 1);
+
+    const Tquitacao lido = titulo(2, 80, 0, false);
+    amb->executa(QStringLiteral("update cr set valor=800 where nro=2"));
+    EXPECT_THROW(quitacr(lido), Tconflito);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where nro=2 and baixado=false")), 1);
+    EXPECT_THROW(gravaencargos(1, 5, 5, dia0), Tconflito); // a settled title keeps its charges
+}
+
+// A title written by another program with movement numbers 0 gets its own at settlement, so its
+// reversal finds its cash row, and settling it again books the money once.
+TEST_P(Quitacao, MovementNumbersOfZeroAreReplacedAndTheReversalFindsTheRow)
+{
+    amb->executa(QStringLiteral("update cr set movimento=0,movimentocaixa=0 where nro=2"));
+    quitacr(titulo(2, 80, 0, false));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where nro=2 and movimento>100 and "
+                                   "movimentocaixa>100")),
+              1);
+    Tabela *cr = dm().tblcr;
+    cr->close();
+    cr->open();
+    ASSERT_TRUE(cr->locate(QStringLiteral("nro"), 2));
+    estornacr(tituloatual(cr));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+    quitacr(titulo(2, 80, 0, false));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 1);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select sum(entrada) from caixa")).toDouble(), 80);
+}
+
+// The balance of a partial payment already holds the charges up to the payment: it is issued on
+// the payment date, its charges count from there, and its due date stays the first title's.
+TEST_P(Quitacao, TheBalanceTitleChargesOnlyFromThePaymentOn)
+{
+    amb->executa(QStringLiteral("update cr set vencimento='2024-03-01',juro=6.2,multa=2 where "
+                                "nro=1"));
+    Tquitacao q = titulo(1, 60, 48.2, true);
+    q.pagamento = dia0;
+    const Tquitado r = quitacr(q);
+    EXPECT_EQ(valor(QStringLiteral("select data from cr where nro=%1").arg(r.novotitulo)).toDate(),
+              dia0);
+    EXPECT_EQ(
+        valor(QStringLiteral("select vencimento from cr where nro=%1").arg(r.novotitulo)).toDate(),
+        QDate(2024, 3, 1));
+    Tabela *cr = dm().tblcr;
+    ASSERT_TRUE(cr->locate(QStringLiteral("nro"), r.novotitulo));
+    const Tquitacao saldo = titulodaquitacao(cr);
+    const Tsugestao mesmodia = sugestaodequitacao(saldo, dia0);
+    EXPECT_EQ(mesmodia.dias, 0);
+    EXPECT_DOUBLE_EQ(mesmodia.pagamento, 48.2);
+    // A month later: 30 days of 3 % a month on the balance, and the fine on the balance alone.
+    const Tsugestao depois = sugestaodequitacao(saldo, dia0.addDays(30));
+    EXPECT_EQ(depois.dias, 30);
+    EXPECT_NEAR(depois.juro, 48.2 * 0.03, 1e-9);
+    EXPECT_NEAR(depois.multa, 48.2 * 0.02, 1e-9);
+}
+
+// Two instalments of one sale share movement numbers and document: each settlement's reversal
+// takes out its own cash row. Rows this program did not record are matched only when one matches;
+// two are named and nothing is reversed.
+TEST_P(Quitacao, AReversalDeletesItsOwnRowsAndRefusesRowsItCannotTellApart)
+{
+    amb->executa(QStringLiteral("update cr set movimento=10,movimentocaixa=11,documento='X' "
+                                "where nro in (1,2)"));
+    quitacr(titulo(1, 100, 0, false));
+    const Tquitado segundo = quitacr(titulo(2, 80, 0, false));
+    Tabela *cr = dm().tblcr;
+    cr->close();
+    cr->open();
+    ASSERT_TRUE(cr->locate(QStringLiteral("nro"), 2));
+    estornacr(tituloatual(cr));
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where nro=%1").arg(segundo.caixa)),
+              0);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select entrada from caixa")).toDouble(), 100);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from tesorel_operacoes where titulo=2")), 0);
+
+    // The same, written by another program: two rows of its movement and document.
+    amb->executa(QStringLiteral("delete from tesorel_operacoes"));
+    amb->executa(QStringLiteral(
+        "insert into caixa (nro,data,descricao,documento,entrada,saida,movimento,movimentocaixa,"
+        "origem,id) values (900,'2024-05-01','RECTO','X',80,0,10,11,'CR',30)"));
+    amb->executa(QStringLiteral("update cr set baixado=true where nro=2"));
+    cr->close();
+    cr->open();
+    ASSERT_TRUE(cr->locate(QStringLiteral("nro"), 2));
+    try {
+        estornacr(tituloatual(cr));
+        ADD_FAILURE() << "reversed a settlement whose row it could not tell";
+    } catch (const Terro &e) {
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("nº 900"))) << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("Nada foi estornado")));
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 2);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where nro=2 and baixado=true")), 1);
+}

@@ -4,6 +4,7 @@
 #include "receivables/ufiltrocr.h"
 #include "receivables/unotacr.h"
 #include "receivables/utitulocr.h"
+#include "data/uoperacao.h"
 #include "suite/uservidorarquivos.h"
 #include "tests/support/ambiente.h"
 
@@ -30,6 +31,9 @@ protected:
             "jurop,multap,tolerancia,tipo,movimento,movimentocaixa,cc,baixado,anulado) values "
             "(7,10,'ANA','2024-05-01','MAIO','5101000000070','2024-05-10',500,0,0,3,2,5,0,5,6,2,"
             "false,false)"));
+        amb->executa(QStringLiteral("insert into cliente (codigo,nome) values (10,'ANA')"));
+        amb->executa(QStringLiteral("insert into funcion (codigo,nome) values (3,'REPRESENTANTE')"));
+        amb->executa(QStringLiteral("insert into cc (codigo,descricao) values (1,'VENDAS')"));
         amb->cria();
         sessao() = Tsessao();
         sessao().quemfez = 4;
@@ -156,6 +160,82 @@ TEST_P(Titulos, ARefusedTitleWritesNothingAndNoNote)
     if (local) {
         EXPECT_EQ(lenotacr(123), QStringLiteral("nota do outro"));
     }
+}
+
+// What the entry window holds of title 7 when it opens.
+Ttitulocr lido7()
+{
+    Tabela *cr = dm().tblcr;
+    cr->close();
+    cr->open();
+    EXPECT_TRUE(cr->locate(QStringLiteral("nro"), 7));
+    Ttitulocr t;
+    t.nro = 7;
+    t.codigo = 10;
+    t.nome = QStringLiteral("ANA");
+    t.data = QDate(2024, 5, 1);
+    t.descricao = QStringLiteral("MAIO");
+    t.documento = QStringLiteral("5101000000070");
+    t.vencimento = QDate(2024, 5, 10);
+    t.valor = 500;
+    t.jurop = 3;
+    t.multap = 2;
+    t.tolerancia = 5;
+    t.cc = 2;
+    t.movimento = 5;
+    t.movimentocaixa = 6;
+    t.lido = lida(cr, colunasdaedicaocr());
+    return t;
+}
+
+// Two workstations edit one title, each a field of its own: the one that saves second is refused
+// (nothing lost without a word) and the first one's change stays.
+TEST_P(Titulos, TheSecondOfTwoEditsOfOneTitleIsRefusedAndTheFirstStays)
+{
+    amb->executa(QStringLiteral("insert into cc (codigo,descricao) values (2,'SERVICOS')"));
+    Ttitulocr a = lido7();
+    Ttitulocr b = lido7();
+    a.descricao = QStringLiteral("MAIO E JUNHO");
+    gravacr(a, false);
+    b.tolerancia = 9;
+    EXPECT_THROW(gravacr(b, false), Tconflito);
+    EXPECT_EQ(valor(QStringLiteral("select descricao from cr where nro=7")).toString(),
+              QStringLiteral("MAIO E JUNHO"));
+    EXPECT_EQ(valor(QStringLiteral("select tolerancia from cr where nro=7")).toInt(), 5);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cr1 where numero=7")).toInt(), 1);
+}
+
+// An edit window open while another workstation settles the title writes nothing back: the title
+// stays settled with its movement numbers, and its reversal still finds its cash row.
+TEST_P(Titulos, AnEditOverATitleSettledMeanwhileIsRefused)
+{
+    amb->executa(QStringLiteral("insert into cc (codigo,descricao) values (2,'SERVICOS')"));
+    Ttitulocr t = lido7();
+    amb->executa(QStringLiteral("update cr set baixado=true,dtbaixa='2024-05-20',vlpgto=500 "
+                                "where nro=7"));
+    t.descricao = QStringLiteral("OUTRA");
+    EXPECT_THROW(gravacr(t, false), Tconflito);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cr where nro=7 and baixado=true and "
+                                   "movimento=5 and movimentocaixa=6 and descricao='MAIO'"))
+                  .toInt(),
+              1);
+}
+
+// A customer or representative code typed and never looked up is refused at save.
+TEST_P(Titulos, CodesThatNameNobodyAreRefusedAtSave)
+{
+    Ttitulocr t = exemplo();
+    t.codigo = 999;
+    try {
+        gravacr(t, true);
+        ADD_FAILURE() << "saved for an unknown customer";
+    } catch (const Terro &e) {
+        EXPECT_EQ(e.mensagem(), QStringLiteral("O cliente de código 999 não está cadastrado !"));
+    }
+    t = exemplo();
+    t.representante = 77;
+    EXPECT_THROW(gravacr(t, true), Terro);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cr")).toInt(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Titulos, teste::ambosMotores(), teste::nomeMotor);
