@@ -258,6 +258,7 @@ int exercicio(const QCommandLineParser &o)
                             QStringLiteral("--segundos"), QString::number(qMax<qint64>(1, restam)),
                             QStringLiteral("--diario"), pastas.at(i) + QStringLiteral("/diario.txt"),
                             QStringLiteral("--indice"), QString::number(i)});
+        p->waitForStarted(30000);
         return p;
     };
     std::vector<Tprocesso> processos;
