@@ -85,8 +85,12 @@ void Database::open(const ConnectionSettings &settings)
         db.setUserName(settings.user);
         if (!settings.password.isEmpty())
             db.setPassword(settings.password);
+        // Qt's driver asks the server how it reads backslashes while it connects, and writes
+        // every bound value by that answer for the connection's life: the setting must hold from
+        // the session's first moment, whatever the database or the role say.
         db.setConnectOptions(
-            QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
+            QStringLiteral("connect_timeout=%1;options='-c standard_conforming_strings=on'")
+                .arg(settings.connectTimeoutSeconds));
     }
     if (!db.open()) {
         const QString erro = mensagemDoErro(db.lastError());
@@ -111,9 +115,15 @@ void Database::open(const ConnectionSettings &settings)
             m_sqlite = handle;
         }
     } else {
-        // Before anything else: with this off (a setting of the database or the role) a
-        // backslash would escape the quote of a literal.
-        exec(QStringLiteral("SET standard_conforming_strings TO on"));
+        // A pooler may drop the connection's options: then literals and bound values would both
+        // go wrong with the first backslash, so refuse the connection instead.
+        if (scalar(QStringLiteral("SHOW standard_conforming_strings")).toString() !=
+            QLatin1String("on")) {
+            close();
+            throw ErroBanco(QStringLiteral("Não foi possível abrir o banco de dados: o servidor "
+                                           "não aceitou standard_conforming_strings=on"),
+                            QString());
+        }
         exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
         exec(QStringLiteral("SET datestyle TO 'ISO, YMD'"));
         // The program's queries are small and many: starting parallel workers costs more (tens of

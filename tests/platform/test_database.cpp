@@ -64,9 +64,10 @@ TEST_P(Banco, EveryTextReachesBothEnginesByOneRule)
     EXPECT_EQ(linhas(), 10);
 }
 
-TEST_P(Banco, LiteralsStaySafeWhereTheServerTakesBackslashesAsEscapes)
+TEST_P(Banco, BackslashesAndQuotesKeepWhereTheServerTakesBackslashesAsEscapes)
 {
-    // A database (or role) may have standard_conforming_strings off; every connection turns it on.
+    // A database (or role) may have standard_conforming_strings off. Every connection has it on
+    // from its first moment: the driver decides then how it writes bound values.
     if (GetParam() == Engine::PostgreSQL) {
         Database admin;
         admin.open(teste::servidorPg());
@@ -79,13 +80,26 @@ TEST_P(Banco, LiteralsStaySafeWhereTheServerTakesBackslashesAsEscapes)
         EXPECT_EQ(nova.scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(),
                   QStringLiteral("on"));
     }
-    const QString hostil = QStringLiteral("\\' or 1=1 --");
-    nova.exec(QStringLiteral("INSERT INTO t VALUES (1, 'ANA'), (2, %1)").arg(literal(hostil)));
-    EXPECT_EQ(nova.scalar(QStringLiteral("SELECT nome FROM t WHERE id=2")).toString(), hostil);
-    EXPECT_EQ(
-        nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=%1").arg(literal(hostil)))
-            .toInt(),
-        1);
+    const QString textos[] = {QStringLiteral("\\' or 1=1 --"), QStringLiteral("A\\B'C"),
+                              QStringLiteral("C:\\qel\\"), QStringLiteral("\\\\'")};
+    int id = 1;
+    for (const QString &texto : textos) {
+        SCOPED_TRACE(texto.toStdString());
+        nova.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(id).arg(literal(texto)));
+        nova.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {id + 100, texto});
+        for (const int k : {id, id + 100})
+            EXPECT_EQ(nova.scalar(QStringLiteral("SELECT nome FROM t WHERE id=?"), {k}).toString(),
+                      texto);
+        EXPECT_EQ(
+            nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=%1").arg(literal(texto)))
+                .toInt(),
+            2);
+        EXPECT_EQ(nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=?"), {texto})
+                      .toInt(),
+                  2);
+        ++id;
+    }
+    EXPECT_EQ(linhas(), 8);
 }
 
 TEST_P(Banco, NestedTransactionsRollBackWhatWasNotConfirmed)

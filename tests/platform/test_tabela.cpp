@@ -660,6 +660,47 @@ TEST_P(TabelaTeste, ARowChangedOrDeletedElsewhereIsNeverOverwritten)
     EXPECT_EQ(ali.recordCount(), 2);
 }
 
+// The check that a row is still as it was read compares bound values: a backslash must reach the
+// server as it is, also where the database takes backslashes in literals as escapes.
+TEST_P(TabelaTeste, RowsHoldingBackslashesAreEditedAndDeleted)
+{
+    if (GetParam() == Engine::PostgreSQL) {
+        Database admin;
+        admin.open(teste::servidorPg());
+        admin.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings TO off")
+                       .arg(m_banco->settings().database));
+    }
+    Database nova;
+    nova.open(m_banco->settings());
+    Tabela t(nova, defCliente(), &catalogo);
+    t.open();
+    t.append();
+    t.setValue(QStringLiteral("nome"), QStringLiteral("A\\B'C"));
+    t.setValue(QStringLiteral("obs"), QStringLiteral("C:\\qel\\dados\\ 'x'"));
+    t.post();
+    const qint64 codigo = t.value(QStringLiteral("codigo")).toLongLong();
+    const auto guardado = [&](const char *campo) {
+        return db()
+            .scalar(QStringLiteral("SELECT %1 FROM cliente WHERE codigo=?")
+                        .arg(QLatin1String(campo)),
+                    {codigo})
+            .toString();
+    };
+    EXPECT_EQ(guardado("nome"), QStringLiteral("A\\B'C"));
+    EXPECT_EQ(guardado("obs"), QStringLiteral("C:\\qel\\dados\\ 'x'"));
+
+    t.edit();
+    t.setValue(QStringLiteral("limite"), 5.0);
+    EXPECT_NO_THROW(t.post());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT limite FROM cliente")).toDouble(), 5.0);
+    t.edit();
+    t.setValue(QStringLiteral("nome"), QStringLiteral("\\'"));
+    EXPECT_NO_THROW(t.post());
+    EXPECT_EQ(guardado("nome"), QStringLiteral("\\'"));
+    EXPECT_NO_THROW(t.remove());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 0);
+}
+
 // Numbers the store gives never come back and always go past the highest present, however the
 // rows were written.
 TEST_P(TabelaTeste, TheStoreNumbersTheSameWayOnBothEngines)
