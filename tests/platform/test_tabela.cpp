@@ -681,9 +681,9 @@ TEST_P(TabelaTeste, RowsHoldingBackslashesAreEditedAndDeleted)
     const qint64 codigo = t.value(QStringLiteral("codigo")).toLongLong();
     const auto guardado = [&](const char *campo) {
         return db()
-            .scalar(QStringLiteral("SELECT %1 FROM cliente WHERE codigo=?")
-                        .arg(QLatin1String(campo)),
-                    {codigo})
+            .scalar(
+                QStringLiteral("SELECT %1 FROM cliente WHERE codigo=?").arg(QLatin1String(campo)),
+                {codigo})
             .toString();
     };
     EXPECT_EQ(guardado("nome"), QStringLiteral("A\\B'C"));
@@ -699,6 +699,45 @@ TEST_P(TabelaTeste, RowsHoldingBackslashesAreEditedAndDeleted)
     EXPECT_EQ(guardado("nome"), QStringLiteral("\\'"));
     EXPECT_NO_THROW(t.remove());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 0);
+}
+
+// A transaction lost with the server's connection: the tables that showed its rows read again
+// when its scope ends, and every dataset goes on over the new connection.
+TEST_P(TabelaTeste, DatasetsGoOnAfterTheConnectionIsMadeAgain)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "a server's connection only";
+    preenche(3);
+    Tabela t(db(), defCliente(), &catalogo);
+    t.setIndexName(QStringLiteral("nome"));
+    t.open();
+    ModeloGrade modelo(&t, {{QStringLiteral("nome"), QStringLiteral("Nome"), 0}});
+    Consulta q(db(), &catalogo);
+    try {
+        Transacao tr(db());
+        t.append();
+        t.setValue(QStringLiteral("nome"), QStringLiteral("FANTASMA"));
+        t.post();
+        EXPECT_EQ(t.recordCount(), 4);
+        teste::derrubaSessao(db());
+        executaScript(db(), &catalogo, {QStringLiteral("delete from cliente where codigo=1")});
+        tr.confirma();
+        ADD_FAILURE() << "no error";
+    } catch (const ConexaoPerdida &) {
+    }
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(modelo.rowCount(), 3);
+    EXPECT_FALSE(t.locate(QStringLiteral("nome"), QStringLiteral("FANTASMA")));
+
+    ASSERT_TRUE(t.locate(QStringLiteral("codigo"), 2));
+    t.edit();
+    t.setValue(QStringLiteral("nome"), QStringLiteral("DEPOIS"));
+    t.post();
+    q.setSql(QStringLiteral("select nome from cliente where codigo=2"));
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("nome")).toString(), QStringLiteral("DEPOIS"));
+    EXPECT_EQ(modelo.data(modelo.index(t.recNo() - 1, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("DEPOIS"));
 }
 
 // Numbers the store gives never come back and always go past the highest present, however the
