@@ -272,7 +272,6 @@ void Database::perdeu(const QString &motivo, const QString &comando, bool confir
                                             "novo: a conexão será refeita !");
     else
         mensagem = perdida + QStringLiteral(". Tente de novo: a conexão será refeita !");
-    m_ultimaFalha = mensagem;
     throw ConexaoPerdida(mensagem, comando, confirmacao, motivo);
 }
 
@@ -284,19 +283,23 @@ void Database::garanteConexao(const QString &comando)
                              comando, false, QString());
     if (!m_perdida)
         return;
-    if (m_semNovaTentativa)
-        throw ConexaoPerdida(m_ultimaFalha, comando, false, QString());
+    // A grid repainted while the server is away reads cell after cell: each would wait for the
+    // connection to fail again (seconds, when the server's machine is off). One try in a while.
+    if (m_ultimaTentativa.isValid() && m_ultimaTentativa.elapsed() < m_intervaloReconexao)
+        throw ConexaoPerdida(m_ultimaFalha, comando, false, m_ultimoMotivo);
     QSqlDatabase db = sql();
     db.close();
     if (!db.open()) {
-        const QString motivo = mensagemDoErro(db.lastError()).simplified();
+        m_ultimoMotivo = mensagemDoErro(db.lastError()).simplified();
         db.close();
         m_ultimaFalha = QStringLiteral("A conexão com o servidor do banco de dados foi perdida e "
                                        "não foi possível refazê-la (") +
-                        motivo +
+                        m_ultimoMotivo +
                         QStringLiteral("). Verifique a rede e o servidor e tente de novo !");
-        throw ConexaoPerdida(m_ultimaFalha, comando, false, motivo);
+        m_ultimaTentativa.start();
+        throw ConexaoPerdida(m_ultimaFalha, comando, false, m_ultimoMotivo);
     }
+    m_ultimaTentativa.invalidate();
     m_perdida = false;
     m_existe.clear();
     try {
@@ -416,24 +419,9 @@ void Database::rollback()
 
 void Database::avisaPerdidas()
 {
-    // The datasets read again on a new connection. When it cannot be made, one try is enough:
-    // they keep what they had until the next action tries again.
-    m_semNovaTentativa = false;
-    const QStringList tabelas = std::exchange(m_perdidas, {});
-    struct Fim {
-        Database &db;
-        ~Fim() { db.m_semNovaTentativa = false; }
-    } fim{*this};
-    const auto ouvintes = m_listeners;
-    for (const QString &t : tabelas)
-        for (const auto &l : ouvintes) {
-            try {
-                l.second(t);
-            } catch (const ConexaoPerdida &) {
-                m_semNovaTentativa = m_perdida;
-            } catch (const Terro &) {
-            }
-        }
+    // The datasets read again on a new connection; when it cannot be made they keep what they
+    // had until the next action tries again.
+    tell(std::exchange(m_perdidas, {}));
 }
 
 bool Database::existe(const QString &nome)

@@ -3,6 +3,7 @@
 #include "platform/core/terro.h"
 #include "platform/store/schema.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -39,9 +40,10 @@ private:
 // here: until the last of them ends (rolls back), every statement throws ConexaoPerdida again, so
 // that nothing meant for that transaction is written outside it. Its tables' datasets then hear,
 // as after a rollback. The next statement after that connects again with the same settings; when
-// that fails too, it throws ConexaoPerdida with the reason, and the one after tries again.
-// Outside a transaction a statement is its own commit, and incerto() is false: every money
-// operation runs in a transaction.
+// that fails too, it throws ConexaoPerdida with the reason, and so do the statements of the next
+// moments (setIntervaloReconexao), until one tries again.
+// A statement outside a transaction is its own commit, yet its loss is not marked incerto(): every
+// money operation runs in a transaction, and its commit is.
 class ConexaoPerdida : public ErroBanco {
 public:
     ConexaoPerdida(const QString &mensagem, const QString &comando, bool incerto,
@@ -116,6 +118,9 @@ public:
     // Changes whenever a session ends or begins: what was set in one (planner settings, server
     // objects) is not in the next.
     quint64 sessao() const { return m_sessao; }
+    // After a failed try to connect again, statements fail at once for this long (2000 ms)
+    // before the next try.
+    void setIntervaloReconexao(int ms) { m_intervaloReconexao = ms; }
 
     // Whether a table or index of that name exists (asked once per connection and name).
     bool existe(const QString &nome);
@@ -154,9 +159,11 @@ private:
     // Scopes of the lost transaction still to end, and the tables it touched.
     int m_orfas = 0;
     QStringList m_perdidas;
-    // While the datasets hear of a lost transaction: one try to connect again is enough.
-    bool m_semNovaTentativa = false;
+    // The last failed try to connect again, and what it said.
+    QElapsedTimer m_ultimaTentativa;
+    int m_intervaloReconexao = 2000;
     QString m_ultimaFalha;
+    QString m_ultimoMotivo;
 };
 
 // Rolls back unless confirma() is reached: a money operation is written wholly or not at all.

@@ -456,18 +456,20 @@ TEST_F(ConexaoPg, OnlyALossWhileTheCommitIsSentLeavesTheOutcomeUnknown)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
 }
 
-TEST_F(ConexaoPg, WhileTheServerIsDownEachUseSaysWhyAndTheFirstAfterItConnects)
+TEST_F(ConexaoPg, WhileTheServerIsDownEachUseSaysWhyAndALaterOneConnects)
 {
     Passagem passagem(quint16(m_banco->settings().port));
     ConnectionSettings s = m_banco->settings();
     s.host = QStringLiteral("127.0.0.1");
     s.port = passagem.porta();
     Database remota;
+    remota.setIntervaloReconexao(60000);
     remota.open(s);
     remota.exec(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
 
     passagem.fecha();
     EXPECT_THROW(remota.exec(QStringLiteral("SELECT count(*) FROM t")), ConexaoPerdida);
+    // A try that fails, then the same words at once.
     for (int vez = 0; vez < 2; ++vez) {
         try {
             remota.begin();
@@ -481,7 +483,10 @@ TEST_F(ConexaoPg, WhileTheServerIsDownEachUseSaysWhyAndTheFirstAfterItConnects)
         EXPECT_EQ(remota.transactionDepth(), 0);
     }
 
+    // Until the interval after a failed try is over, nothing tries again, server or not.
     passagem.abre();
+    EXPECT_THROW(remota.exec(QStringLiteral("SELECT 1")), ConexaoPerdida);
+    remota.setIntervaloReconexao(0);
     Transacao t(remota);
     remota.exec(QStringLiteral("INSERT INTO t VALUES (2, 'b')"));
     t.confirma();
