@@ -107,6 +107,13 @@ QByteArray reasonPhrase(int status)
 
 QByteArray Response::toBytes() const
 {
+    QByteArray r = head(body.size());
+    r += body;
+    return r;
+}
+
+QByteArray Response::head(qint64 bodyLength) const
+{
     QByteArray r;
     r.reserve(body.size() + 160);
     r += "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) + "\r\n";
@@ -114,9 +121,8 @@ QByteArray Response::toBytes() const
         r += "Content-Type: " + contentType + "\r\n";
     for (const Header &h : headers)
         r += h.name + ": " + h.value + "\r\n";
-    r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    r += "Content-Length: " + QByteArray::number(bodyLength) + "\r\n";
     r += "Connection: close\r\n\r\n";
-    r += body;
     return r;
 }
 

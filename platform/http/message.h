@@ -50,6 +50,8 @@ struct Response {
 
     // Status line, Content-Type, the other headers, Content-Length, "Connection: close", the body.
     QByteArray toBytes() const;
+    // The same up to the blank line, for a body of that length sent apart (a file, in pieces).
+    QByteArray head(qint64 bodyLength) const;
 };
 
 QByteArray reasonPhrase(int status);

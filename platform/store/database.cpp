@@ -8,6 +8,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <sqlite3.h>
+#include <utility>
 
 namespace tesorel::store {
 
@@ -85,8 +86,12 @@ void Database::open(const ConnectionSettings &settings)
         db.setUserName(settings.user);
         if (!settings.password.isEmpty())
             db.setPassword(settings.password);
+        // Qt's driver asks the server how it reads backslashes while it connects, and writes
+        // every bound value by that answer for the connection's life: the setting must hold from
+        // the session's first moment, whatever the database or the role say.
         db.setConnectOptions(
-            QStringLiteral("connect_timeout=%1").arg(settings.connectTimeoutSeconds));
+            QStringLiteral("connect_timeout=%1;options='-c standard_conforming_strings=on'")
+                .arg(settings.connectTimeoutSeconds));
     }
     if (!db.open()) {
         const QString erro = mensagemDoErro(db.lastError());
@@ -95,13 +100,24 @@ void Database::open(const ConnectionSettings &settings)
         throw ErroBanco(QStringLiteral("Não foi possível abrir o banco de dados: ") + erro,
                         QString());
     }
-    if (settings.engine == Engine::SQLite) {
+    try {
+        preparaSessao();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Database::preparaSessao()
+{
+    ++m_sessao;
+    if (m_settings.engine == Engine::SQLite) {
         // LIKE matches case as on the server engine; the word search is ours on both.
         exec(QStringLiteral("PRAGMA case_sensitive_like=ON"));
         // A large register is read a page at a time as lists scroll and searches narrow it: keep
         // plenty of it in memory (64 MiB) rather than read the file again.
         exec(QStringLiteral("PRAGMA cache_size=-65536"));
-        const QVariant h = db.driver()->handle();
+        const QVariant h = sql().driver()->handle();
         if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) {
             auto *handle = *static_cast<sqlite3 *const *>(h.constData());
             // "text" is a name on the server engine, never a string: no statement may work here
@@ -110,20 +126,24 @@ void Database::open(const ConnectionSettings &settings)
             registerSqliteFunctions(handle);
             m_sqlite = handle;
         }
-    } else {
-        // Before anything else: with this off (a setting of the database or the role) a
-        // backslash would escape the quote of a literal.
-        exec(QStringLiteral("SET standard_conforming_strings TO on"));
-        exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
-        exec(QStringLiteral("SET datestyle TO 'ISO, YMD'"));
-        // The program's queries are small and many: starting parallel workers costs more (tens of
-        // milliseconds) than they save.
-        exec(QStringLiteral("SET max_parallel_workers_per_gather TO 0"));
-        // Likewise compiling a report's select (a quarter of a second on a million titles) costs
-        // more than it saves; servers before 11 have no such setting.
-        exec(QStringLiteral("SELECT set_config('jit', 'off', false) WHERE "
-                            "current_setting('server_version_num')::int >= 110000"));
+        return;
     }
+    // A pooler may drop the connection's options: then literals and bound values would both go
+    // wrong with the first backslash, so refuse the connection instead.
+    if (scalar(QStringLiteral("SHOW standard_conforming_strings")).toString() !=
+        QLatin1String("on"))
+        throw ErroBanco(QStringLiteral("Não foi possível abrir o banco de dados: o servidor não "
+                                       "aceitou standard_conforming_strings=on"),
+                        QString());
+    exec(QStringLiteral("SET client_encoding TO 'UTF8'"));
+    exec(QStringLiteral("SET datestyle TO 'ISO, YMD'"));
+    // The program's queries are small and many: starting parallel workers costs more (tens of
+    // milliseconds) than they save.
+    exec(QStringLiteral("SET max_parallel_workers_per_gather TO 0"));
+    // Likewise compiling a report's select (a quarter of a second on a million titles) costs more
+    // than it saves; servers before 11 have no such setting.
+    exec(QStringLiteral("SELECT set_config('jit', 'off', false) WHERE "
+                        "current_setting('server_version_num')::int >= 110000"));
 }
 
 void Database::close()
@@ -137,8 +157,13 @@ void Database::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_sqlite = nullptr;
+    m_perdida = false;
+    m_orfas = 0;
+    QStringList tocadas = std::exchange(m_perdidas, {});
+    for (const QString &t : tocadasAbertas())
+        if (!tocadas.contains(t))
+            tocadas.append(t);
     m_depth = 0;
-    const QStringList tocadas = m_tocadas.isEmpty() ? QStringList() : m_tocadas.first();
     m_tocadas.clear();
     m_existe.clear();
     tell(tocadas); // what an open transaction changed is gone with the connection
@@ -146,7 +171,9 @@ void Database::close()
 
 bool Database::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+    // A connection lost is still this database's: it is made again on the next statement.
+    return QSqlDatabase::contains(m_name) &&
+           (m_perdida || QSqlDatabase::database(m_name, false).isOpen());
 }
 
 QSqlDatabase Database::sql() const
@@ -156,6 +183,12 @@ QSqlDatabase Database::sql() const
 
 QSqlQuery Database::exec(const QString &statement, const QVariantList &binds)
 {
+    return executa(statement, binds, false);
+}
+
+QSqlQuery Database::executa(const QString &statement, const QVariantList &binds, bool confirmacao)
+{
+    garanteConexao(statement);
     QSqlQuery q(sql());
     q.setForwardOnly(true);
     bool ok;
@@ -172,9 +205,113 @@ QSqlQuery Database::exec(const QString &statement, const QVariantList &binds)
             ok = q.exec();
         }
     }
-    if (!ok)
-        throw ErroBanco(mensagemDoErro(q.lastError()), statement);
+    if (!ok) {
+        const QSqlError erro = q.lastError();
+        const QString mensagem = mensagemDoErro(erro);
+        if (caiu(erro)) {
+            q = QSqlQuery();
+            perdeu(mensagem, statement, confirmacao);
+        }
+        throw ErroBanco(mensagem, statement);
+    }
     return q;
+}
+
+bool Database::caiu(const QSqlError &erro) const
+{
+    if (m_settings.engine != Engine::PostgreSQL)
+        return false;
+    // libpq marks the connection bad once it has seen the server go (Qt's driver then reports
+    // itself closed). A session the server ends says so first, and the connection may still look
+    // good at that moment: the reason's code tells (a connection failure, the server shutting
+    // down or ending the session, an idle session's time-out), or its severity.
+    static const QStringList fimDaSessao = {QStringLiteral("57P01"), QStringLiteral("57P02"),
+                                            QStringLiteral("57P03"), QStringLiteral("57P04"),
+                                            QStringLiteral("57P05"), QStringLiteral("25P03")};
+    const QString codigo = erro.nativeErrorCode();
+    return erro.type() == QSqlError::ConnectionError || !sql().isOpen() ||
+           codigo.startsWith(QLatin1String("08")) || fimDaSessao.contains(codigo) ||
+           erro.databaseText().startsWith(QLatin1String("FATAL:"));
+}
+
+QStringList Database::tocadasAbertas() const
+{
+    QStringList r;
+    for (const QStringList &nivel : m_tocadas)
+        for (const QString &t : nivel)
+            if (!r.contains(t))
+                r.append(t);
+    return r;
+}
+
+void Database::perdeu(const QString &motivo, const QString &comando, bool confirmacao)
+{
+    const bool emTransacao = m_depth > 0;
+    // The server has ended the session and, with it, the transaction: each level still open
+    // becomes a scope that must end (its rollback) before anything else runs, so that nothing
+    // the code meant for that transaction is written outside it. Its tables hear when the last
+    // ends, as after a rollback.
+    m_orfas += m_depth;
+    for (const QString &t : tocadasAbertas())
+        if (!m_perdidas.contains(t))
+            m_perdidas.append(t);
+    m_depth = 0;
+    m_tocadas.clear();
+    m_perdida = true;
+    ++m_sessao;
+    sql().close(); // the broken connection's resources; the settings stay for the next one
+    const QString perdida =
+        QStringLiteral("A conexão com o servidor do banco de dados foi perdida");
+    QString mensagem;
+    if (confirmacao)
+        mensagem =
+            perdida + QStringLiteral(" enquanto a gravação era confirmada: não é possível "
+                                     "saber se ela foi gravada. Confira antes de repeti-la !");
+    else if (emTransacao)
+        mensagem = perdida + QStringLiteral(" e a gravação em andamento foi desfeita. Tente de "
+                                            "novo: a conexão será refeita !");
+    else
+        mensagem = perdida + QStringLiteral(". Tente de novo: a conexão será refeita !");
+    throw ConexaoPerdida(mensagem, comando, confirmacao, motivo);
+}
+
+void Database::garanteConexao(const QString &comando)
+{
+    if (m_orfas > 0)
+        throw ConexaoPerdida(QStringLiteral("A conexão com o servidor do banco de dados foi "
+                                            "perdida e a gravação em andamento foi desfeita !"),
+                             comando, false, QString());
+    if (!m_perdida)
+        return;
+    // A grid repainted while the server is away reads cell after cell: each would wait for the
+    // connection to fail again (seconds, when the server's machine is off). One try in a while.
+    if (m_ultimaTentativa.isValid() && m_ultimaTentativa.elapsed() < m_intervaloReconexao)
+        throw ConexaoPerdida(m_ultimaFalha, comando, false, m_ultimoMotivo);
+    QSqlDatabase db = sql();
+    db.close();
+    if (!db.open()) {
+        m_ultimoMotivo = mensagemDoErro(db.lastError()).simplified();
+        db.close();
+        m_ultimaFalha = QStringLiteral("A conexão com o servidor do banco de dados foi perdida e "
+                                       "não foi possível refazê-la (") +
+                        m_ultimoMotivo +
+                        QStringLiteral("). Verifique a rede e o servidor e tente de novo !");
+        m_ultimaTentativa.start();
+        throw ConexaoPerdida(m_ultimaFalha, comando, false, m_ultimoMotivo);
+    }
+    m_ultimaTentativa.invalidate();
+    m_perdida = false;
+    m_existe.clear();
+    try {
+        preparaSessao();
+    } catch (const ConexaoPerdida &) {
+        throw;
+    } catch (const ErroBanco &e) {
+        // A session without its settings would write wrong values: none rather than that.
+        m_perdida = true;
+        db.close();
+        throw ConexaoPerdida(e.mensagem(), comando, false, e.mensagem());
+    }
 }
 
 void Database::execVarios(const QStringList &statements)
@@ -224,10 +361,12 @@ void Database::begin()
 
 void Database::commit()
 {
+    if (m_orfas > 0)
+        garanteConexao(QStringLiteral("COMMIT")); // throws: the transaction is gone
     if (m_depth <= 0)
         return;
     if (m_depth == 1)
-        exec(QStringLiteral("COMMIT"));
+        executa(QStringLiteral("COMMIT"), {}, true);
     else
         exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1));
     --m_depth;
@@ -243,19 +382,31 @@ void Database::commit()
 
 void Database::rollback()
 {
+    if (m_orfas > 0) {
+        // A scope of a transaction the lost connection took ends.
+        if (--m_orfas == 0)
+            avisaPerdidas();
+        return;
+    }
     if (m_depth <= 0)
         return;
-    --m_depth;
     try {
-        if (m_depth == 0) {
+        if (m_depth == 1) {
             exec(QStringLiteral("ROLLBACK"));
         } else {
-            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth));
-            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth));
+            exec(QStringLiteral("ROLLBACK TO SAVEPOINT sp%1").arg(m_depth - 1));
+            exec(QStringLiteral("RELEASE SAVEPOINT sp%1").arg(m_depth - 1));
+        }
+    } catch (const ConexaoPerdida &) {
+        // Everything is undone with the connection; this level was made a scope to end.
+        if (m_orfas > 0) {
+            rollback();
+            return;
         }
     } catch (const ErroBanco &) {
-        // A lost connection has rolled back already; nothing more to undo.
+        // Nothing more to undo.
     }
+    --m_depth;
     const QStringList tocadas = m_tocadas.takeLast();
     // The outer transaction may still commit rows these tables had before the savepoint: it
     // tells them again when it ends.
@@ -264,6 +415,13 @@ void Database::rollback()
             if (!m_tocadas.last().contains(t))
                 m_tocadas.last().append(t);
     tell(tocadas);
+}
+
+void Database::avisaPerdidas()
+{
+    // The datasets read again on a new connection; when it cannot be made they keep what they
+    // had until the next action tries again.
+    tell(std::exchange(m_perdidas, {}));
 }
 
 bool Database::existe(const QString &nome)
@@ -441,10 +599,14 @@ PlanoAjustado::PlanoAjustado(Database &db, bool ativo,
     m_db.exec(QStringLiteral("SELECT ") + chamadas.join(QStringLiteral(", ")), binds);
     for (const auto &v : valores)
         m_nomes << v.first;
+    m_sessao = m_db.sessao();
 }
 
 PlanoAjustado::~PlanoAjustado()
 {
+    // A session that ended took its settings along: the next one starts with the server's.
+    if (m_db.sessao() != m_sessao)
+        return;
     try {
         for (const QString &nome : std::as_const(m_nomes))
             m_db.exec(QStringLiteral("SELECT set_config(?, reset_val, false) FROM pg_settings "

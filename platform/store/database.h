@@ -3,12 +3,15 @@
 #include "platform/core/terro.h"
 #include "platform/store/schema.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
+
+class QSqlError;
 
 // One connection to one database, on SQLite (a file) or PostgreSQL (a server), with the small set
 // of things the datasets need: statements, nested transactions, and the engine's differences.
@@ -26,6 +29,37 @@ public:
 
 private:
     QString m_comando;
+};
+
+// The connection to the server was lost: the server stopped or ended the session, the network
+// fell. The session's transaction went with it, wholly undone, except when the loss came while its
+// COMMIT was on the way: then incerto() is true and only a look at the rows can tell whether the
+// server wrote it (an operation that must not be written twice checks before it is run again).
+//
+// A transaction open at the loss is over on the server, but its scopes (Transacao) are still open
+// here: until the last of them ends (rolls back), every statement throws ConexaoPerdida again, so
+// that nothing meant for that transaction is written outside it. Its tables' datasets then hear,
+// as after a rollback. The next statement after that connects again with the same settings; when
+// that fails too, it throws ConexaoPerdida with the reason, and so do the statements of the next
+// moments (setIntervaloReconexao), until one tries again.
+// A statement outside a transaction is its own commit, yet its loss is not marked incerto(): every
+// money operation runs in a transaction, and its commit is.
+class ConexaoPerdida : public ErroBanco {
+public:
+    ConexaoPerdida(const QString &mensagem, const QString &comando, bool incerto,
+                   const QString &motivo)
+        : ErroBanco(mensagem, comando)
+        , m_incerto(incerto)
+        , m_motivo(motivo)
+    {
+    }
+    bool incerto() const { return m_incerto; }
+    // The engine's own words (for a log); mensagem() is what the user reads.
+    const QString &motivo() const { return m_motivo; }
+
+private:
+    bool m_incerto;
+    QString m_motivo;
 };
 
 struct ConnectionSettings {
@@ -66,7 +100,8 @@ public:
     const ConnectionSettings &settings() const { return m_settings; }
     QSqlDatabase sql() const;
 
-    // Runs one statement with optional bound values; throws ErroBanco on failure.
+    // Runs one statement with optional bound values; throws ErroBanco on failure, ConexaoPerdida
+    // when the connection is lost (see there).
     QSqlQuery exec(const QString &statement, const QVariantList &binds = {});
     // Statements without a result, in order; on SQLite sent in batches (no statement object each),
     // for the long scripts of money operations. Throws ErroBanco at the first that fails.
@@ -80,6 +115,12 @@ public:
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
+    // Changes whenever a session ends or begins: what was set in one (planner settings, server
+    // objects) is not in the next.
+    quint64 sessao() const { return m_sessao; }
+    // After a failed try to connect again, statements fail at once for this long (2000 ms)
+    // before the next try.
+    void setIntervaloReconexao(int ms) { m_intervaloReconexao = ms; }
 
     // Whether a table or index of that name exists (asked once per connection and name).
     bool existe(const QString &nome);
@@ -87,12 +128,20 @@ public:
     // Called when something changed rows of a table. Outside a transaction the datasets of that
     // table hear at once; inside one they hear once per table when it ends, committed or rolled
     // back, so that nothing on screen shows a row the database does not keep (a savepoint rolled
-    // back tells its tables at once as well).
+    // back tells its tables at once as well; a transaction lost with the connection tells them when
+    // its scope ends).
     void notifyChanged(const QString &table);
     int addChangeListener(std::function<void(const QString &table)> listener);
     void removeChangeListener(int id);
 
 private:
+    void preparaSessao();
+    QSqlQuery executa(const QString &statement, const QVariantList &binds, bool confirmacao);
+    bool caiu(const QSqlError &erro) const;
+    [[noreturn]] void perdeu(const QString &motivo, const QString &comando, bool confirmacao);
+    void garanteConexao(const QString &comando);
+    QStringList tocadasAbertas() const;
+    void avisaPerdidas();
     void tell(const QStringList &tables);
 
     QString m_name;
@@ -104,6 +153,17 @@ private:
     QList<QStringList> m_tocadas;
     QHash<QString, bool> m_existe;
     void *m_sqlite = nullptr; // the SQLite connection's own handle, for batches
+    quint64 m_sessao = 0;
+    // The connection was lost and is made again by the next statement.
+    bool m_perdida = false;
+    // Scopes of the lost transaction still to end, and the tables it touched.
+    int m_orfas = 0;
+    QStringList m_perdidas;
+    // The last failed try to connect again, and what it said.
+    QElapsedTimer m_ultimaTentativa;
+    int m_intervaloReconexao = 2000;
+    QString m_ultimaFalha;
+    QString m_ultimoMotivo;
 };
 
 // Rolls back unless confirma() is reached: a money operation is written wholly or not at all.
@@ -134,6 +194,7 @@ public:
 private:
     Database &m_db;
     QStringList m_nomes; // empty when inactive
+    quint64 m_sessao = 0;
 };
 
 // The planner reads tables through their indexes only, and with `soBitmap` through index bitmaps

@@ -197,6 +197,31 @@ TEST_P(Navegador, RowColoursFollowDueDateAndMark)
     EXPECT_FALSE(m->index(1, 1).data(Qt::BackgroundRole).isValid());
 }
 
+// The server's connection lost under an open browser: the key that met it brings the message
+// (what the program's error box shows), and the next key does its work over a new connection.
+TEST_P(Navegador, AfterALostConnectionTheNextKeyWorks)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "a server's connection only";
+    Tnavteste n;
+    n.show();
+    teste::derrubaSessao(dm().dbdados);
+    try {
+        QTest::keyClick(n.lista->grade, Qt::Key_Asterisk, Qt::NoModifier);
+        ADD_FAILURE() << "no error";
+    } catch (const tesorel::store::ConexaoPerdida &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("A conexão com o servidor do banco de dados foi perdida")))
+            << e.what();
+    }
+    QTest::keyClick(n.lista->grade, Qt::Key_Asterisk, Qt::NoModifier);
+    EXPECT_EQ(n.edtmarcados->text(), QStringLiteral("1"));
+    EXPECT_EQ(
+        amb->banco().scalar(QStringLiteral("SELECT count(*) FROM cr WHERE marca=true")).toInt(), 1);
+    teste::enviaTecla(n.lista->grade, Qt::Key_Delete);
+    EXPECT_EQ(n.edtnominal->text(), formatavalor(85.5));
+}
+
 TEST_P(Navegador, TheGeneralSearchFollowsThePagesAndTheRowStaysThroughANewOrder)
 {
     Tnavteste n;

@@ -10,6 +10,7 @@
 #include "platform/core/terro.h"
 #include "suite/uservidorarquivos.h"
 #include "tests/support/ambiente.h"
+#include "data/uoperacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -185,6 +186,46 @@ TEST_P(Caixa, NewEntryThenItsAlteration)
     if (local()) {
         EXPECT_EQ(recebetexto(pastadocumentos(), QStringLiteral("obscx_101.txt")), QString());
     }
+}
+
+// An entry read by the entry window and altered or deleted meanwhile at another workstation is
+// not written over; what is not money or not a date is refused by the operation itself.
+TEST_P(Caixa, AnEntryChangedMeanwhileAndWhatIsNoMoneyAreRefused)
+{
+    const qint64 nro = gravalancamento(lancamento());
+    Tabela *c = dm().tblcaixa;
+    c->close();
+    c->open();
+    ASSERT_TRUE(c->locate(QStringLiteral("nro"), nro));
+    Tlancamento l = lancamento();
+    l.novo = false;
+    l.nro = nro;
+    l.lido = lida(c, colunasdolancamento());
+    banco().exec(QStringLiteral("UPDATE caixa SET entrada=99 WHERE nro=?"), {nro});
+    l.descricao = QStringLiteral("OUTRA");
+    EXPECT_THROW(gravalancamento(l), Tconflito);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT entrada FROM caixa")).toDouble(), 99);
+    banco().exec(QStringLiteral("DELETE FROM caixa"));
+    EXPECT_THROW(apagalancamento(nro, 1, QVariant()), Tconflito);
+
+    for (double v : {-1.0, 10.129, 1e15, 1e308}) {
+        Tlancamento n = lancamento();
+        n.entrada = v;
+        n.saida = 0;
+        EXPECT_THROW(gravalancamento(n), Terro) << v;
+        Ttransferencia t;
+        t.data = dia;
+        t.valor = v;
+        t.contasaida = 1;
+        t.contaentrada = 2;
+        EXPECT_THROW(gravatransferencia(t), Terro) << v;
+    }
+    Ttransferencia t;
+    t.valor = 10;
+    t.contasaida = 1;
+    t.contaentrada = 2; // no date
+    EXPECT_THROW(gravatransferencia(t), Terro);
+    EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa")), 0);
 }
 
 TEST_P(Caixa, ATransferIsTwoRowsAndGoesWhole)

@@ -8,6 +8,7 @@
 #include "suite/uservidorarquivos.h"
 #include "tests/suite/fakewebservice.h"
 #include "tests/support/ambiente.h"
+#include "data/uoperacao.h"
 
 #include <algorithm>
 #include <QScopeGuard>
@@ -264,6 +265,41 @@ TEST_P(Cadastro, AnUnpairedSurrogateCannotOpenTheStatementOfASave)
               d.fantasia.left(60)); // the column's size
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT endereco FROM cliente WHERE codigo=12")).toString(),
               d.endereco);
+}
+
+// Two workstations edit one party, each a field of its own: the one that saves second is refused
+// with nothing written, and the first one's change stays.
+TEST_P(Cadastro, TheSecondOfTwoEditsOfOnePartyIsRefused)
+{
+    teste::FakeWebService ws;
+    Tabela *t = dm().tblcliente;
+    t->close();
+    t->setFilter(QString());
+    t->setFiltered(false);
+    t->open();
+    ASSERT_TRUE(t->locate(QStringLiteral("codigo"), 10));
+    auto comolido = [t] {
+        Tdadoscli d;
+        d.codigo = t->text(QStringLiteral("codigo"));
+        d.id = t->text(QStringLiteral("id"));
+        d.nome = t->text(QStringLiteral("nome"));
+        d.fone = t->text(QStringLiteral("fone"));
+        d.cidade = t->text(QStringLiteral("cidade"));
+        d.gravanota = false;
+        d.lido = lida(t, colunasdocadastro());
+        return d;
+    };
+    Tdadoscli a = comolido();
+    Tdadoscli b = comolido();
+    a.fone = QStringLiteral("(41) 9999-0000");
+    salvacli(a, false);
+    b.cidade = QStringLiteral("CURITIBA");
+    EXPECT_THROW(salvacli(b, false), Tconflito);
+    Database &db = amb->banco();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT fone FROM cliente WHERE codigo=10")).toString(),
+              QStringLiteral("(41) 9999-0000"));
+    EXPECT_NE(db.scalar(QStringLiteral("SELECT cidade FROM cliente WHERE codigo=10")).toString(),
+              QStringLiteral("CURITIBA"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMotor);

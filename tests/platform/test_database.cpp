@@ -3,8 +3,14 @@
 #include "platform/store/textsearch.h"
 #include "tests/support/bancos.h"
 
+#include <QEventLoop>
+#include <QPointer>
 #include <QSet>
 #include <QSqlQuery>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <future>
 #include <gtest/gtest.h>
 
 using namespace tesorel::store;
@@ -64,9 +70,10 @@ TEST_P(Banco, EveryTextReachesBothEnginesByOneRule)
     EXPECT_EQ(linhas(), 10);
 }
 
-TEST_P(Banco, LiteralsStaySafeWhereTheServerTakesBackslashesAsEscapes)
+TEST_P(Banco, BackslashesAndQuotesKeepWhereTheServerTakesBackslashesAsEscapes)
 {
-    // A database (or role) may have standard_conforming_strings off; every connection turns it on.
+    // A database (or role) may have standard_conforming_strings off. Every connection has it on
+    // from its first moment: the driver decides then how it writes bound values.
     if (GetParam() == Engine::PostgreSQL) {
         Database admin;
         admin.open(teste::servidorPg());
@@ -79,13 +86,25 @@ TEST_P(Banco, LiteralsStaySafeWhereTheServerTakesBackslashesAsEscapes)
         EXPECT_EQ(nova.scalar(QStringLiteral("SHOW standard_conforming_strings")).toString(),
                   QStringLiteral("on"));
     }
-    const QString hostil = QStringLiteral("\\' or 1=1 --");
-    nova.exec(QStringLiteral("INSERT INTO t VALUES (1, 'ANA'), (2, %1)").arg(literal(hostil)));
-    EXPECT_EQ(nova.scalar(QStringLiteral("SELECT nome FROM t WHERE id=2")).toString(), hostil);
-    EXPECT_EQ(
-        nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=%1").arg(literal(hostil)))
-            .toInt(),
-        1);
+    const QString textos[] = {QStringLiteral("\\' or 1=1 --"), QStringLiteral("A\\B'C"),
+                              QStringLiteral("C:\\qel\\"), QStringLiteral("\\\\'")};
+    int id = 1;
+    for (const QString &texto : textos) {
+        SCOPED_TRACE(texto.toStdString());
+        nova.exec(QStringLiteral("INSERT INTO t VALUES (%1, %2)").arg(id).arg(literal(texto)));
+        nova.exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {id + 100, texto});
+        for (const int k : {id, id + 100})
+            EXPECT_EQ(nova.scalar(QStringLiteral("SELECT nome FROM t WHERE id=?"), {k}).toString(),
+                      texto);
+        EXPECT_EQ(
+            nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=%1").arg(literal(texto)))
+                .toInt(),
+            2);
+        EXPECT_EQ(
+            nova.scalar(QStringLiteral("SELECT count(*) FROM t WHERE nome=?"), {texto}).toInt(), 2);
+        ++id;
+    }
+    EXPECT_EQ(linhas(), 8);
 }
 
 TEST_P(Banco, NestedTransactionsRollBackWhatWasNotConfirmed)
@@ -210,6 +229,269 @@ TEST_P(Banco, TextsearchGivesTheSameAnswersOnBothEngines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Motores, Banco, teste::ambosMotores(), teste::nomeMotor);
+
+// --- A lost connection to the server ------------------------------------------------------------
+
+namespace {
+
+// A relay on 127.0.0.1 in front of the test server, on its own thread: down, it refuses
+// connections and has cut the ones it carried, as a server that stopped; up again on the same port.
+class Passagem {
+public:
+    explicit Passagem(quint16 destino)
+    {
+        std::promise<void> pronta;
+        m_thread.reset(QThread::create([this, destino, &pronta] {
+            Rele rele(destino);
+            m_rele = &rele;
+            pronta.set_value();
+            QEventLoop laco;
+            m_laco = &laco;
+            laco.exec();
+        }));
+        m_thread->start();
+        pronta.get_future().wait();
+        noFio([this] { m_rele->abre(); });
+    }
+    ~Passagem()
+    {
+        noFio([this] {
+            m_rele->fecha();
+            m_laco->quit();
+        });
+        m_thread->wait();
+    }
+
+    quint16 porta() const { return m_rele->porta; }
+    void fecha()
+    {
+        noFio([this] { m_rele->fecha(); });
+    }
+    void abre()
+    {
+        noFio([this] { m_rele->abre(); });
+    }
+
+private:
+    class Rele : public QObject {
+    public:
+        explicit Rele(quint16 destino)
+            : m_destino(destino)
+        {
+            connect(&m_servidor, &QTcpServer::newConnection, this, [this] {
+                while (QTcpSocket *c = m_servidor.nextPendingConnection())
+                    liga(c);
+            });
+        }
+        void abre()
+        {
+            EXPECT_TRUE(m_servidor.listen(QHostAddress::LocalHost, porta));
+            porta = m_servidor.serverPort();
+        }
+        void fecha()
+        {
+            m_servidor.close();
+            for (const QPointer<QTcpSocket> &s : std::as_const(m_pontas))
+                if (s)
+                    s->abort();
+            m_pontas.clear();
+        }
+        quint16 porta = 0;
+
+    private:
+        void liga(QTcpSocket *cliente)
+        {
+            auto *servidor = new QTcpSocket(cliente);
+            servidor->connectToHost(QHostAddress::LocalHost, m_destino);
+            const auto passa = [](QTcpSocket *de, QTcpSocket *para) {
+                connect(de, &QTcpSocket::readyRead, para,
+                        [de, para] { para->write(de->readAll()); });
+                connect(de, &QTcpSocket::disconnected, para,
+                        [para] { para->disconnectFromHost(); });
+            };
+            passa(cliente, servidor);
+            passa(servidor, cliente);
+            connect(cliente, &QTcpSocket::disconnected, cliente, &QObject::deleteLater);
+            m_pontas << cliente << servidor;
+        }
+
+        quint16 m_destino;
+        QTcpServer m_servidor;
+        QList<QPointer<QTcpSocket>> m_pontas;
+    };
+
+    void noFio(const std::function<void()> &f)
+    {
+        QMetaObject::invokeMethod(m_rele, f, Qt::BlockingQueuedConnection);
+    }
+
+    std::unique_ptr<QThread> m_thread;
+    Rele *m_rele = nullptr;
+    QEventLoop *m_laco = nullptr;
+};
+
+class ConexaoPg : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_banco = std::make_unique<teste::BancoTeste>(Engine::PostgreSQL);
+        EXIGE_BANCO(*m_banco);
+        db().exec(QStringLiteral("CREATE TABLE t (id integer primary key, nome varchar(40))"));
+        db().addChangeListener([this](const QString &t) { avisadas << t; });
+        m_outra.open(m_banco->settings());
+    }
+    Database &db() { return m_banco->db(); }
+    // What the server keeps, seen from another session.
+    int linhas() { return m_outra.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(); }
+
+    QStringList avisadas;
+    std::unique_ptr<teste::BancoTeste> m_banco;
+    Database m_outra;
+};
+
+} // namespace
+
+TEST_F(ConexaoPg, ALostConnectionIsSaidPlainlyAndTheNextStatementConnectsAgain)
+{
+    db().exec(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
+    teste::derrubaSessao(db());
+    try {
+        db().exec(QStringLiteral("INSERT INTO t VALUES (2, 'b')"));
+        FAIL() << "no error";
+    } catch (const ConexaoPerdida &e) {
+        EXPECT_FALSE(e.incerto());
+        EXPECT_TRUE(e.mensagem().startsWith(
+            QStringLiteral("A conexão com o servidor do banco de dados foi perdida")))
+            << e.mensagem().toStdString();
+        EXPECT_FALSE(e.motivo().isEmpty());
+        EXPECT_EQ(e.comando(), QStringLiteral("INSERT INTO t VALUES (2, 'b')"));
+    }
+    EXPECT_TRUE(db().isOpen());
+    EXPECT_EQ(linhas(), 1);
+
+    // A new session with the same settings: bound backslashes, dates and the planner as before.
+    db().exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {2, QStringLiteral("A\\B'C")});
+    EXPECT_EQ(m_outra.scalar(QStringLiteral("SELECT nome FROM t WHERE id=2")).toString(),
+              QStringLiteral("A\\B'C"));
+    for (const auto &[nome, valor] : {std::pair{"datestyle", "ISO, YMD"},
+                                      {"jit", "off"},
+                                      {"max_parallel_workers_per_gather", "0"}})
+        EXPECT_EQ(
+            db().scalar(QStringLiteral("SELECT current_setting(?)"), {QString::fromLatin1(nome)})
+                .toString(),
+            QLatin1String(valor))
+            << nome;
+    EXPECT_TRUE(avisadas.isEmpty()); // no transaction was lost
+}
+
+TEST_F(ConexaoPg, ATransactionLostWithTheConnectionIsUndoneAndEndsBeforeAnythingElseRuns)
+{
+    {
+        Transacao fora(db());
+        db().exec(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
+        db().notifyChanged(QStringLiteral("t"));
+        {
+            Transacao dentro(db());
+            db().notifyChanged(QStringLiteral("u"));
+            teste::derrubaSessao(db());
+            try {
+                db().exec(QStringLiteral("INSERT INTO t VALUES (2, 'b')"));
+                FAIL() << "no error";
+            } catch (const ConexaoPerdida &e) {
+                EXPECT_FALSE(e.incerto());
+                EXPECT_TRUE(e.mensagem().contains(QStringLiteral("foi desfeita")))
+                    << e.mensagem().toStdString();
+            }
+            EXPECT_EQ(db().transactionDepth(), 0);
+        }
+        // Still in the lost transaction's scope: what it goes on with is never written alone.
+        EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO t VALUES (3, 'c')")), ConexaoPerdida);
+        EXPECT_THROW(Transacao outra(db()), ConexaoPerdida);
+        EXPECT_THROW(fora.confirma(), ConexaoPerdida);
+        EXPECT_TRUE(avisadas.isEmpty());
+    }
+    avisadas.sort();
+    EXPECT_EQ(avisadas, (QStringList{QStringLiteral("t"), QStringLiteral("u")}));
+    EXPECT_EQ(linhas(), 0);
+
+    Transacao t(db());
+    db().exec(QStringLiteral("INSERT INTO t VALUES (4, 'd')"));
+    t.confirma();
+    EXPECT_EQ(linhas(), 1);
+}
+
+TEST_F(ConexaoPg, OnlyALossWhileTheCommitIsSentLeavesTheOutcomeUnknown)
+{
+    {
+        Transacao t(db());
+        db().exec(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
+        db().notifyChanged(QStringLiteral("t"));
+        teste::derrubaSessao(db()); // its last statement: the commit is next
+        try {
+            t.confirma();
+            FAIL() << "no error";
+        } catch (const ConexaoPerdida &e) {
+            EXPECT_TRUE(e.incerto());
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("não é possível saber")))
+                << e.mensagem().toStdString();
+        }
+    }
+    EXPECT_EQ(avisadas, QStringList{QStringLiteral("t")});
+    EXPECT_EQ(linhas(), 0);
+
+    // A savepoint's release is no commit: the outer transaction is surely gone.
+    {
+        Transacao fora(db());
+        db().exec(QStringLiteral("INSERT INTO t VALUES (2, 'b')"));
+        Transacao dentro(db());
+        teste::derrubaSessao(db());
+        try {
+            dentro.confirma();
+            FAIL() << "no error";
+        } catch (const ConexaoPerdida &e) {
+            EXPECT_FALSE(e.incerto());
+        }
+    }
+    EXPECT_EQ(linhas(), 0);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 0);
+}
+
+TEST_F(ConexaoPg, WhileTheServerIsDownEachUseSaysWhyAndALaterOneConnects)
+{
+    Passagem passagem(quint16(m_banco->settings().port));
+    ConnectionSettings s = m_banco->settings();
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = passagem.porta();
+    Database remota;
+    remota.setIntervaloReconexao(60000);
+    remota.open(s);
+    remota.exec(QStringLiteral("INSERT INTO t VALUES (1, 'a')"));
+
+    passagem.fecha();
+    EXPECT_THROW(remota.exec(QStringLiteral("SELECT count(*) FROM t")), ConexaoPerdida);
+    // A try that fails, then the same words at once.
+    for (int vez = 0; vez < 2; ++vez) {
+        try {
+            remota.begin();
+            FAIL() << "no error";
+        } catch (const ConexaoPerdida &e) {
+            EXPECT_FALSE(e.incerto());
+            EXPECT_TRUE(e.mensagem().contains(QStringLiteral("não foi possível refazê-la")))
+                << e.mensagem().toStdString();
+            EXPECT_FALSE(e.motivo().isEmpty());
+        }
+        EXPECT_EQ(remota.transactionDepth(), 0);
+    }
+
+    // Until the interval after a failed try is over, nothing tries again, server or not.
+    passagem.abre();
+    EXPECT_THROW(remota.exec(QStringLiteral("SELECT 1")), ConexaoPerdida);
+    remota.setIntervaloReconexao(0);
+    Transacao t(remota);
+    remota.exec(QStringLiteral("INSERT INTO t VALUES (2, 'b')"));
+    t.confirma();
+    EXPECT_EQ(linhas(), 2);
+}
 
 namespace {
 

@@ -660,6 +660,86 @@ TEST_P(TabelaTeste, ARowChangedOrDeletedElsewhereIsNeverOverwritten)
     EXPECT_EQ(ali.recordCount(), 2);
 }
 
+// The check that a row is still as it was read compares bound values: a backslash must reach the
+// server as it is, also where the database takes backslashes in literals as escapes.
+TEST_P(TabelaTeste, RowsHoldingBackslashesAreEditedAndDeleted)
+{
+    if (GetParam() == Engine::PostgreSQL) {
+        Database admin;
+        admin.open(teste::servidorPg());
+        admin.exec(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings TO off")
+                       .arg(m_banco->settings().database));
+    }
+    Database nova;
+    nova.open(m_banco->settings());
+    Tabela t(nova, defCliente(), &catalogo);
+    t.open();
+    t.append();
+    t.setValue(QStringLiteral("nome"), QStringLiteral("A\\B'C"));
+    t.setValue(QStringLiteral("obs"), QStringLiteral("C:\\qel\\dados\\ 'x'"));
+    t.post();
+    const qint64 codigo = t.value(QStringLiteral("codigo")).toLongLong();
+    const auto guardado = [&](const char *campo) {
+        return db()
+            .scalar(
+                QStringLiteral("SELECT %1 FROM cliente WHERE codigo=?").arg(QLatin1String(campo)),
+                {codigo})
+            .toString();
+    };
+    EXPECT_EQ(guardado("nome"), QStringLiteral("A\\B'C"));
+    EXPECT_EQ(guardado("obs"), QStringLiteral("C:\\qel\\dados\\ 'x'"));
+
+    t.edit();
+    t.setValue(QStringLiteral("limite"), 5.0);
+    EXPECT_NO_THROW(t.post());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT limite FROM cliente")).toDouble(), 5.0);
+    t.edit();
+    t.setValue(QStringLiteral("nome"), QStringLiteral("\\'"));
+    EXPECT_NO_THROW(t.post());
+    EXPECT_EQ(guardado("nome"), QStringLiteral("\\'"));
+    EXPECT_NO_THROW(t.remove());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 0);
+}
+
+// A transaction lost with the server's connection: the tables that showed its rows read again
+// when its scope ends, and every dataset goes on over the new connection.
+TEST_P(TabelaTeste, DatasetsGoOnAfterTheConnectionIsMadeAgain)
+{
+    if (GetParam() != Engine::PostgreSQL)
+        GTEST_SKIP() << "a server's connection only";
+    preenche(3);
+    Tabela t(db(), defCliente(), &catalogo);
+    t.setIndexName(QStringLiteral("nome"));
+    t.open();
+    ModeloGrade modelo(&t, {{QStringLiteral("nome"), QStringLiteral("Nome"), 0}});
+    Consulta q(db(), &catalogo);
+    try {
+        Transacao tr(db());
+        t.append();
+        t.setValue(QStringLiteral("nome"), QStringLiteral("FANTASMA"));
+        t.post();
+        EXPECT_EQ(t.recordCount(), 4);
+        teste::derrubaSessao(db());
+        executaScript(db(), &catalogo, {QStringLiteral("delete from cliente where codigo=1")});
+        tr.confirma();
+        ADD_FAILURE() << "no error";
+    } catch (const ConexaoPerdida &) {
+    }
+    EXPECT_EQ(t.recordCount(), 3);
+    EXPECT_EQ(modelo.rowCount(), 3);
+    EXPECT_FALSE(t.locate(QStringLiteral("nome"), QStringLiteral("FANTASMA")));
+
+    ASSERT_TRUE(t.locate(QStringLiteral("codigo"), 2));
+    t.edit();
+    t.setValue(QStringLiteral("nome"), QStringLiteral("DEPOIS"));
+    t.post();
+    q.setSql(QStringLiteral("select nome from cliente where codigo=2"));
+    q.open();
+    EXPECT_EQ(q.value(QStringLiteral("nome")).toString(), QStringLiteral("DEPOIS"));
+    EXPECT_EQ(modelo.data(modelo.index(t.recNo() - 1, 0), Qt::DisplayRole).toString(),
+              QStringLiteral("DEPOIS"));
+}
+
 // Numbers the store gives never come back and always go past the highest present, however the
 // rows were written.
 TEST_P(TabelaTeste, TheStoreNumbersTheSameWayOnBothEngines)

@@ -323,3 +323,46 @@ TEST_F(EdicaoCr, ARefusedSaveKeepsTheWindowAndWritesNoNote)
     EXPECT_EQ(lenotacr(123), QString());
     EXPECT_EQ(contacr1(), 0);
 }
+
+// A customer code typed and never confirmed with Enter is looked up at save: one that names
+// nobody is refused (the previous customer's name is not saved with it).
+TEST_F(EdicaoCr, ACustomerCodeTypedWithoutEnterIsCheckedAtSave)
+{
+    auto f = novo();
+    f->edtcodigo->setText(QStringLiteral("999"));
+    teste::respondeTeclas({Qt::Key_Return});
+    f->btsalvarClick();
+    EXPECT_EQ(teste::mensagensVistas(),
+              QStringList{QStringLiteral("O cadastro solicitado não foi encontrado !")});
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(f->edtcodigo->text(), QString());
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cr")).toInt(), 1);
+
+    // Typed over a confirmed one, a registered code fills its own name.
+    teste::limpaDialogos();
+    f->edtcodigo->setText(QStringLiteral("11"));
+    f->btsalvarClick();
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_EQ(valor(QStringLiteral("select nome from cr where codigo=11")).toString(),
+              QStringLiteral("ZECA"));
+}
+
+// The edit window open while another workstation settles the title: its save is refused, the
+// window closes, and the title stays settled with its movement numbers.
+TEST_F(EdicaoCr, AnEditOverATitleSettledMeanwhileWritesNothing)
+{
+    auto f = edita();
+    amb->executa(QStringLiteral("update cr set baixado=true,vlpgto=515 where nro=7"));
+    f->edtdescricao->setText(QStringLiteral("OUTRA"));
+    teste::respondeTeclas({Qt::Key_Return});
+    f->btsalvarClick();
+    ASSERT_EQ(teste::dialogosVistos().size(), 1);
+    EXPECT_EQ(teste::dialogosVistos().at(0).textos.value(0),
+              QStringLiteral("O título não foi gravado !"));
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(valor(QStringLiteral("select count(*) from cr where nro=7 and baixado=true and "
+                                   "descricao='MAIO' and movimento=5 and movimentocaixa=6"))
+                  .toInt(),
+              1);
+    EXPECT_EQ(contacr1(), 0);
+}

@@ -7,14 +7,18 @@
 #include "suite/uservidorarquivos.h"
 #include "tests/suite/rede.h"
 #include "tests/support/ambiente.h"
+#include "tools/tesorel-arquivos/servidor.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThread>
+#include <future>
 #include <gtest/gtest.h>
 
 using tesorel::store::Engine;
@@ -183,6 +187,7 @@ TEST(LinhaDeComando, HelpAndMistakesAreInPortuguese)
     EXPECT_EQ(roda({QStringLiteral("--help")}, &saida), 0);
     EXPECT_TRUE(saida.startsWith("Uso: tesorel-arquivos --raiz PASTA")) << saida.toStdString();
     EXPECT_TRUE(saida.contains("--porta-oferta N")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("--tempo-requisicao MS")) << saida.toStdString();
     EXPECT_EQ(roda({}, &saida), 2);
     EXPECT_TRUE(saida.contains("falta a pasta raiz")) << saida.toStdString();
     EXPECT_EQ(roda({QStringLiteral("--raiz"), QStringLiteral("/nao/existe")}, &saida), 2);
@@ -562,7 +567,7 @@ TEST_F(Remoto, OnlyTheSuitesFoldersAreServedAndNeverADatabase)
 
 // --- The server's limits -------------------------------------------------------------------------
 
-TEST(Limites, ConnectionsPerAddressAndInAllAreCappedAndIdleOnesDropped)
+TEST(Limites, SlowClientsOfAFewAddressesNeverKeepANewAddressOut)
 {
     QTemporaryDir raiz;
     QDir().mkpath(raiz.path() + QStringLiteral("/documentos"));
@@ -575,8 +580,12 @@ TEST(Limites, ConnectionsPerAddressAndInAllAreCappedAndIdleOnesDropped)
         tesorel::http::requestLine(QStringLiteral("<qel><req><tpreq>ATIVO</tpreq></req></qel>"))
             .toPercentEncoding();
     const auto endereco = [](int n) { return QHostAddress(QStringLiteral("127.0.0.%1").arg(n)); };
-    // Connections that say nothing, from the addresses first..last, `porEndereco` each.
-    std::vector<std::unique_ptr<QTcpSocket>> ociosas;
+    const auto pede = [&](int n) {
+        return teste::statusDe(teste::pedidoDe(endereco(n), servidor.porta(), ativo));
+    };
+    // Clients that send the start of a request and nothing more, from the addresses
+    // first..last, as many as they can (`porEndereco` each).
+    std::vector<std::unique_ptr<QTcpSocket>> lentas;
     const auto abre = [&](int primeiro, int ultimo, int porEndereco) {
         for (int a = primeiro; a <= ultimo; ++a)
             for (int i = 0; i < porEndereco; ++i) {
@@ -584,25 +593,207 @@ TEST(Limites, ConnectionsPerAddressAndInAllAreCappedAndIdleOnesDropped)
                 ASSERT_TRUE(s->bind(endereco(a), 0));
                 s->connectToHost(QHostAddress::LocalHost, servidor.porta());
                 ASSERT_TRUE(s->waitForConnected(3000));
-                ociosas.push_back(std::move(s));
+                s->write("GET /?%3Cqel%3E");
+                s->waitForBytesWritten(3000);
+                lentas.push_back(std::move(s));
             }
     };
 
     // One address: its eighth connection is the last; others are still served.
     abre(1, 1, 8);
-    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(1), servidor.porta(), ativo)), 503);
-    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(2), servidor.porta(), ativo)), 200);
+    EXPECT_EQ(pede(1), 503);
+    EXPECT_EQ(pede(2), 200);
 
-    // All addresses: 64 at once, then nobody new.
+    // Eight addresses trying eight each: they share all but the places kept for newcomers, and
+    // every new address is served, again and again.
     abre(2, 8, 8);
-    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(20), servidor.porta(), ativo)), 503);
+    for (int vez = 0; vez < 3; ++vez)
+        for (int novo = 20; novo < 30; ++novo)
+            EXPECT_EQ(pede(novo), 200) << "127.0.0." << novo;
+    EXPECT_EQ(pede(1), 503);
+    EXPECT_EQ(pede(8), 503); // it has one: the rest are kept
 
     // Silent connections are dropped by the server, and their places come back.
-    for (auto &s : ociosas)
+    for (auto &s : lentas)
         EXPECT_TRUE(s->state() == QAbstractSocket::UnconnectedState ||
                     s->waitForDisconnected(15000));
-    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(1), servidor.porta(), ativo)), 200);
-    EXPECT_EQ(teste::statusDe(teste::pedidoDe(endereco(20), servidor.porta(), ativo)), 200);
+    EXPECT_EQ(pede(1), 200);
+    EXPECT_EQ(pede(8), 200);
+}
+
+namespace {
+
+// The server in this process, on a thread of its own, for what only its counters tell.
+class ServidorNoFio {
+public:
+    ServidorNoFio(const QString &raiz, int ociosoMs, int requisicaoMs = 30000)
+    {
+        std::promise<void> pronto;
+        m_thread.reset(QThread::create([this, raiz, ociosoMs, requisicaoMs, &pronto] {
+            Tservidorarquivos servidor{Traiz(raiz), teste::portaLivre()};
+            servidor.setTempoOcioso(ociosoMs);
+            servidor.setTempoRequisicao(requisicaoMs);
+            EXPECT_TRUE(servidor.escuta(QHostAddress::LocalHost, 0));
+            m_porta = servidor.porta();
+            m_servidor = &servidor;
+            QEventLoop laco;
+            m_laco = &laco;
+            pronto.set_value();
+            laco.exec();
+        }));
+        m_thread->start();
+        pronto.get_future().wait();
+    }
+    ~ServidorNoFio()
+    {
+        QMetaObject::invokeMethod(m_laco, "quit", Qt::QueuedConnection);
+        m_thread->wait();
+    }
+
+    quint16 porta() const { return m_porta; }
+    const Tservidorarquivos &servidor() const { return *m_servidor; }
+    // Waits (a while at most) until the server has that many connections open.
+    bool esperaConexoes(int n) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_servidor->conexoes() != n && t.elapsed() < 15000)
+            QThread::msleep(20);
+        return m_servidor->conexoes() == n;
+    }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+    quint16 m_porta = 0;
+    Tservidorarquivos *m_servidor = nullptr;
+    QEventLoop *m_laco = nullptr;
+};
+
+// A file of `bytes` bytes in the root's "documentos", and the GET that asks for it.
+QByteArray arquivoGrande(const QString &raiz, const QString &nome, qint64 bytes, QByteArray *pedido)
+{
+    QByteArray dados(bytes, Qt::Uninitialized);
+    for (qint64 i = 0; i < bytes; ++i)
+        dados[i] = char((i * 7 + i / 4096) & 0xFF);
+    grava(raiz + QStringLiteral("/documentos/") + nome, dados);
+    *pedido =
+        "GET /?" +
+        tesorel::http::requestLine(QStringLiteral("<qel><req><tpreq>DOWNLOAD</tpreq><pasta>") +
+                                   raiz + QStringLiteral("/documentos</pasta><arquivo>") + nome +
+                                   QStringLiteral("</arquivo></req></qel>"))
+            .toPercentEncoding() +
+        " HTTP/1.1\r\nHost: x\r\n\r\n";
+    return dados;
+}
+
+// A connection from `origem` that has sent `bytes` and reads only what it is asked to.
+std::unique_ptr<QTcpSocket> conecta(int origem, quint16 porta, const QByteArray &bytes)
+{
+    auto s = std::make_unique<QTcpSocket>();
+    s->setReadBufferSize(16 * 1024);
+    if (!s->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(origem)), 0))
+        return {};
+    s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 64 * 1024);
+    s->connectToHost(QHostAddress::LocalHost, porta);
+    if (!s->waitForConnected(3000))
+        return {};
+    s->write(bytes);
+    s->waitForBytesWritten(3000);
+    return s;
+}
+
+// The rest of the answer, read to its end.
+QByteArray leTudo(QTcpSocket &s)
+{
+    s.setReadBufferSize(0);
+    QByteArray r;
+    while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(5000))
+        r += s.readAll();
+    return r + s.readAll();
+}
+
+} // namespace
+
+TEST(Limites, AnUnreadDownloadWaitsOnTheDiskNotInMemory)
+{
+    QTemporaryDir raiz;
+    QDir().mkpath(raiz.path() + QStringLiteral("/documentos"));
+    QByteArray pedido;
+    const QByteArray dados =
+        arquivoGrande(raiz.path(), QStringLiteral("grande.bin"), 8 * 1024 * 1024, &pedido);
+    ServidorNoFio servidor(raiz.path(), 10000);
+
+    std::vector<std::unique_ptr<QTcpSocket>> clientes;
+    for (int i = 0; i < 8; ++i) {
+        clientes.push_back(conecta(1, servidor.porta(), pedido));
+        ASSERT_TRUE(clientes.back());
+    }
+    // Every answer has begun, and then waits for clients that read nothing.
+    for (auto &c : clientes)
+        ASSERT_TRUE(c->waitForReadyRead(5000));
+    EXPECT_EQ(servidor.servidor().conexoes(), 8);
+    EXPECT_LE(servidor.servidor().maiorespera(), 2 * Tservidorarquivos::pedaco);
+    // A text comes back in one answer: a file that large is no note.
+    const QByteArray texto =
+        "/?" + tesorel::http::requestLine(
+                   QStringLiteral("<qel><req><tpreq>RECTXT</tpreq><pasta>") + raiz.path() +
+                   QStringLiteral("/documentos</pasta><arquivo>grande.bin</arquivo></req></qel>"))
+                   .toPercentEncoding();
+    EXPECT_TRUE(teste::corpoDe(teste::pedidoDe(QHostAddress(QStringLiteral("127.0.0.2")),
+                                               servidor.porta(), texto))
+                    .contains("<status>FALHA</status>"));
+
+    for (auto &c : clientes) {
+        const QByteArray resposta = leTudo(*c);
+        EXPECT_EQ(teste::statusDe(resposta), 200);
+        EXPECT_TRUE(teste::corpoDe(resposta) == dados);
+    }
+    EXPECT_LE(servidor.servidor().maiorespera(), 2 * Tservidorarquivos::pedaco);
+    EXPECT_TRUE(servidor.esperaConexoes(0));
+}
+
+TEST(Limites, SilentAndCrawlingClientsAreDroppedWhileASteadyReaderFinishes)
+{
+    QTemporaryDir raiz;
+    QDir().mkpath(raiz.path() + QStringLiteral("/documentos"));
+    QByteArray grande, medio;
+    arquivoGrande(raiz.path(), QStringLiteral("grande.bin"), 16 * 1024 * 1024, &grande);
+    const QByteArray dados =
+        arquivoGrande(raiz.path(), QStringLiteral("medio.bin"), 3 * 1024 * 1024, &medio);
+    ServidorNoFio servidor(raiz.path(), 500, 1500);
+
+    auto calada = conecta(2, servidor.porta(), {});        // sends nothing
+    auto parada = conecta(3, servidor.porta(), grande);    // asks, then takes nothing
+    auto gotejante = conecta(4, servidor.porta(), "GET "); // its request a byte at a time
+    auto constante = conecta(5, servidor.porta(), medio);  // reads a little, often
+    ASSERT_TRUE(calada && parada && gotejante && constante);
+    constante->setReadBufferSize(64 * 1024);
+    EXPECT_TRUE(servidor.esperaConexoes(4));
+
+    // Over several times the silence allowed, the steady reader never stops taking its answer
+    // and the crawling one never stops sending.
+    QByteArray recebido;
+    QElapsedTimer relogio;
+    relogio.start();
+    while ((constante->state() == QAbstractSocket::ConnectedState ||
+            gotejante->state() == QAbstractSocket::ConnectedState) &&
+           relogio.elapsed() < 20000) {
+        if (gotejante->state() == QAbstractSocket::ConnectedState) {
+            gotejante->write("x");
+            gotejante->waitForBytesWritten(10);
+        }
+        if (constante->state() == QAbstractSocket::ConnectedState) {
+            if (constante->bytesAvailable() == 0)
+                constante->waitForReadyRead(50);
+            recebido += constante->read(64 * 1024);
+        }
+        QThread::msleep(50);
+    }
+    recebido += constante->readAll();
+    EXPECT_EQ(teste::statusDe(recebido), 200);
+    EXPECT_TRUE(teste::corpoDe(recebido) == dados) << recebido.size() << " bytes";
+    EXPECT_EQ(gotejante->state(), QAbstractSocket::UnconnectedState);
+    EXPECT_TRUE(servidor.esperaConexoes(0)) << servidor.servidor().conexoes() << " left";
 }
 
 TEST(Limites, ARequestIsFramedByOneLengthAndKeptSmall)

@@ -16,6 +16,16 @@ ConnectionSettings servidorPg()
     return s;
 }
 
+void derrubaSessao(Database &db)
+{
+    const QVariant pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    Database admin;
+    admin.open(servidorPg());
+    const bool foi =
+        admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool();
+    EXPECT_TRUE(foi) << "session " << pid.toLongLong() << " still there";
+}
+
 std::string nomeMotor(const ::testing::TestParamInfo<Engine> &info)
 {
     return info.param == Engine::SQLite ? "SQLite" : "PostgreSQL";

@@ -40,6 +40,11 @@ private:
 // none).
 ConnectionSettings servidorPg();
 
+// Ends the server session of `db` from another connection, as the server does when it stops or an
+// administrator ends it, and returns once it is gone: the connection's next statement finds it
+// lost.
+void derrubaSessao(Database &db);
+
 // For INSTANTIATE_TEST_SUITE_P: both engines, named in test names.
 inline auto ambosMotores()
 {

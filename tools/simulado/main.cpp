@@ -47,9 +47,12 @@ int falha(const QString &m)
     return 2;
 }
 
-// The data module of the working folder, signed in as the drill's operator.
+// The data module of the working folder, signed in as the drill's operator. A workstation works
+// in its working folder, as the program does (its statement logs go to "temp" there).
 std::unique_ptr<Tdm> abre(const QString &pasta)
 {
+    if (!QDir::setCurrent(pasta))
+        throw Terro(QStringLiteral("Pasta de trabalho inexistente: ") + pasta);
     auto d = std::make_unique<Tdm>(pasta);
     if (!d->erroabertura().isEmpty())
         throw Terro(d->erroabertura());
@@ -258,6 +261,7 @@ int exercicio(const QCommandLineParser &o)
                             QStringLiteral("--segundos"), QString::number(qMax<qint64>(1, restam)),
                             QStringLiteral("--diario"), pastas.at(i) + QStringLiteral("/diario.txt"),
                             QStringLiteral("--indice"), QString::number(i)});
+        p->waitForStarted(30000);
         return p;
     };
     std::vector<Tprocesso> processos;

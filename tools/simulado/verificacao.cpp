@@ -76,18 +76,15 @@ Trelatorio Tverificacao::confere(const QStringList &diarios)
         }
     });
     QHash<qint64, std::pair<double, QString>> caixa; // nro -> amount, origin
-    percorre(QStringLiteral("select nro,entrada,saida,origem from caixa where nro>") + depois +
-                 QStringLiteral(" or nro in (select linha from tesorel_operacoes where "
-                                "tabela='caixa')"),
+    // Every row an operation of the drill recorded was numbered after its start.
+    percorre(QStringLiteral("select nro,entrada,saida,origem from caixa where nro>") + depois,
              [&] {
                  caixa.insert(v("nro").toLongLong(),
                               {v("entrada").toDouble() + v("saida").toDouble(),
                                v("origem").toString()});
              });
     QHash<qint64, std::pair<double, int>> despesas; // nro -> amount, class
-    percorre(QStringLiteral("select nro,valor,classe from despesas where nro>") + depois +
-                 QStringLiteral(" or nro in (select linha from tesorel_operacoes where "
-                                "tabela='despesas')"),
+    percorre(QStringLiteral("select nro,valor,classe from despesas where nro>") + depois,
              [&] {
                  despesas.insert(v("nro").toLongLong(),
                                  {v("valor").toDouble(), int(v("classe").toLongLong())});

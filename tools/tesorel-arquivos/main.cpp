@@ -11,6 +11,7 @@ namespace {
 
 const char *const ajuda =
     "Uso: tesorel-arquivos --raiz PASTA [--porta 12003] [--porta-oferta 80] [--endereco 0.0.0.0]\n"
+    "                      [--tempo-ocioso 10000] [--tempo-requisicao 30000]\n"
     "\n"
     "Servidor de arquivos da suíte: atende as estações de trabalho cujo banco de dados é\n"
     "remoto, gravando, lendo e apagando as observações, as imagens e os demais documentos da\n"
@@ -19,8 +20,10 @@ const char *const ajuda =
     "\"documentos\", \"imagens\" e \"xml\" (notas fiscais), e nunca um arquivo de banco de\n"
     "dados.\n"
     "\n"
-    "Cada endereço pode ter até 8 conexões abertas ao mesmo tempo, e o servidor até 64; uma\n"
-    "requisição tem no máximo 2 MiB.\n"
+    "Cada endereço pode ter até 8 conexões abertas ao mesmo tempo, e o servidor até 64, das\n"
+    "quais as 16 últimas ficam para endereços sem nenhuma aberta. Uma requisição, e um texto\n"
+    "lido de volta, têm no máximo 2 MiB. Os arquivos saem em pedaços, à medida que a estação\n"
+    "os recebe; a resposta deve sair a pelo menos 16 KiB/s em média.\n"
     "\n"
     "Opções:\n"
     "  --raiz PASTA          pasta servida (obrigatória)\n"
@@ -29,8 +32,11 @@ const char *const ajuda =
     "  --porta-oferta N      porta em que as estações oferecem os arquivos enviados\n"
     "                        (padrão 80; a mesma de TESOREL_PORTA_OFERTA nas estações)\n"
     "  --endereco IP         endereço em que o servidor atende (padrão 0.0.0.0, todos)\n"
-    "  --tempo-ocioso MS     milissegundos de silêncio depois dos quais uma conexão é\n"
-    "                        encerrada (padrão 10000)\n"
+    "  --tempo-ocioso MS     milissegundos de silêncio (nada da requisição enviado, nada da\n"
+    "                        resposta recebido) depois dos quais uma conexão é encerrada\n"
+    "                        (padrão 10000)\n"
+    "  --tempo-requisicao MS milissegundos em que a requisição inteira deve chegar (padrão\n"
+    "                        30000)\n"
     "  -h, --help, --ajuda   mostra esta ajuda\n"
     "\n"
     "O registro das requisições sai na saída de erros.\n";
@@ -75,7 +81,10 @@ int main(int argc, char **argv)
     const QCommandLineOption opOcioso(QStringLiteral("tempo-ocioso"),
                                       QStringLiteral("Tempo ocioso."), QStringLiteral("ms"),
                                       QString::number(Tservidorarquivos::tempoociosopadraoMs));
-    linha.addOptions({opAjuda, opRaiz, opPorta, opOferta, opEndereco, opOcioso});
+    const QCommandLineOption opRequisicao(
+        QStringLiteral("tempo-requisicao"), QStringLiteral("Tempo da requisição."),
+        QStringLiteral("ms"), QString::number(Tservidorarquivos::temporequisicaopadraoMs));
+    linha.addOptions({opAjuda, opRaiz, opPorta, opOferta, opEndereco, opOcioso, opRequisicao});
     if (!linha.parse(QCoreApplication::arguments())) {
         if (!linha.unknownOptionNames().isEmpty())
             return erro(QStringLiteral("opção desconhecida: ") +
@@ -107,9 +116,14 @@ int main(int argc, char **argv)
     const int ocioso = linha.value(opOcioso).toInt(&ociosook);
     if (!ociosook || ocioso < 1)
         return erro(QStringLiteral("tempo ocioso inválido: ") + linha.value(opOcioso));
+    bool requisicaook = false;
+    const int requisicao = linha.value(opRequisicao).toInt(&requisicaook);
+    if (!requisicaook || requisicao < 1)
+        return erro(QStringLiteral("tempo de requisição inválido: ") + linha.value(opRequisicao));
 
     Tservidorarquivos servidor(raiz, portaoferta);
     servidor.setTempoOcioso(ocioso);
+    servidor.setTempoRequisicao(requisicao);
     if (!servidor.escuta(endereco, porta)) {
         registra(QStringLiteral("não foi possível atender em %1:%2: %3")
                      .arg(endereco.toString(), QString::number(porta), servidor.erro()));

@@ -11,7 +11,9 @@
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 using tesorel::http::Request;
@@ -19,10 +21,6 @@ using tesorel::http::RequestParser;
 using tesorel::http::Response;
 
 namespace {
-
-// A request must have arrived whole this long after its connection opened, and an answer must have
-// left this long after it was given.
-constexpr int tempoconexaoMs = 30000;
 
 Response respostaxml(const QString &status, const QString &campos = {}, int http = 200)
 {
@@ -107,11 +105,42 @@ void registra(const QString &linha)
     std::fflush(stderr);
 }
 
+// One connection: its request as it comes, the file it is being sent, and its two clocks, the
+// silence allowed and the time the exchange may take.
+class Tconexao : public QObject {
+public:
+    Tconexao(QTcpSocket *socket, qint64 limite)
+        : QObject(socket)
+        , socket(socket)
+        , parser(limite)
+    {
+        ocioso.setSingleShot(true);
+        prazo.setSingleShot(true);
+        connect(&ocioso, &QTimer::timeout, this, &Tconexao::derruba);
+        connect(&prazo, &QTimer::timeout, this, &Tconexao::derruba);
+    }
+
+    void derruba()
+    {
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    QTcpSocket *socket;
+    RequestParser parser;
+    QTimer ocioso;
+    QTimer prazo;
+    bool respondendo = false;
+    std::unique_ptr<QFile> arquivo; // being sent
+    qint64 faltam = 0;              // of the file, still to be read
+};
+
 Tservidorarquivos::Tservidorarquivos(const Traiz &raiz, quint16 portaoferta, QObject *parent)
     : QObject(parent)
     , m_raiz(raiz)
     , m_portaoferta(portaoferta)
 {
+    m_buscas.setMaxThreadCount(maxconexoes);
     connect(&m_servidor, &QTcpServer::newConnection, this, &Tservidorarquivos::novaconexao);
 }
 
@@ -120,35 +149,46 @@ bool Tservidorarquivos::escuta(const QHostAddress &endereco, quint16 porta)
     return m_servidor.listen(endereco, porta);
 }
 
-// Counts the connection in, or turns it away when its address or the server has too many open.
+// Counts the connection in, or turns it away when its address has too many open or the places
+// left are kept for addresses with none.
 bool Tservidorarquivos::admite(QTcpSocket *socket)
 {
     const QHostAddress origem = enderecopuro(socket->peerAddress());
-    if (m_conexoes >= maxconexoes || m_porcliente.value(origem) >= maxconexoescliente) {
+    const int deste = m_porcliente.value(origem);
+    const int livres = maxconexoes - m_conexoes;
+    const bool cabe = deste == 0 ? livres > 0 : deste < maxconexoescliente && livres > reservanovos;
+    if (!cabe) {
         if (!m_avisados.contains(origem)) {
             m_avisados.insert(origem);
-            registra(origem.toString() +
-                     (m_conexoes >= maxconexoes
-                          ? QStringLiteral(" recusado: %1 conexões abertas").arg(m_conexoes)
-                          : QStringLiteral(" recusado: %1 conexões abertas deste endereço")
-                                .arg(maxconexoescliente)));
+            registra(
+                origem.toString() +
+                (deste >= maxconexoescliente
+                     ? QStringLiteral(" recusado: %1 conexões abertas deste endereço").arg(deste)
+                     : QStringLiteral(" recusado: %1 conexões abertas, %2 deste endereço")
+                           .arg(m_conexoes)
+                           .arg(deste)));
         }
         socket->write(Response{503, {}, {}}.toBytes());
         socket->disconnectFromHost();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(m_ociosoMs, socket, [socket] {
+        // Refused connections are not counted: none may stay long.
+        QTimer::singleShot(std::min(m_ociosoMs, 1000), socket, [socket] {
             socket->abort();
             socket->deleteLater();
         });
         return false;
     }
     ++m_conexoes;
+    ++m_abertas;
     ++m_porcliente[origem];
     connect(socket, &QObject::destroyed, this, [this, origem] {
         --m_conexoes;
+        --m_abertas;
         if (--m_porcliente[origem] <= 0)
             m_porcliente.remove(origem);
-        if (m_porcliente.value(origem) < maxconexoescliente && m_conexoes < maxconexoes)
+        const int deste = m_porcliente.value(origem);
+        const int livres = maxconexoes - m_conexoes;
+        if (deste == 0 || (deste < maxconexoescliente && livres > reservanovos))
             m_avisados.remove(origem);
     });
     return true;
@@ -159,70 +199,131 @@ void Tservidorarquivos::novaconexao()
     while (QTcpSocket *socket = m_servidor.nextPendingConnection()) {
         if (!admite(socket))
             continue;
-        auto parser = std::make_shared<RequestParser>(limiterequisicao);
-        const auto derruba = [socket] {
-            socket->abort();
-            socket->deleteLater();
-        };
+        // The system's own buffer of an answer stays small too: a client that reads steadily,
+        // however slowly, frees room (and shows the server it reads) long before its silence
+        // runs out, and a client that reads nothing holds little there.
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, int(2 * pedaco));
+        auto *c = new Tconexao(socket, limiterequisicao);
         // The whole request within its time, and no long silence on the way.
-        auto *prazo = new QTimer(socket);
-        prazo->setSingleShot(true);
-        connect(prazo, &QTimer::timeout, socket, derruba);
-        prazo->start(tempoconexaoMs);
-        auto *ocioso = new QTimer(socket);
-        ocioso->setSingleShot(true);
-        connect(ocioso, &QTimer::timeout, socket, derruba);
-        ocioso->start(m_ociosoMs);
+        c->prazo.start(m_requisicaoMs);
+        c->ocioso.start(m_ociosoMs);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket, parser, prazo, ocioso] {
-            if (parser->state() != RequestParser::State::Incomplete) {
-                socket->readAll();
+        connect(socket, &QTcpSocket::readyRead, c, [this, c] { recebe(c); });
+        // The answer goes on as the client takes it.
+        connect(socket, &QTcpSocket::bytesWritten, c, [this, c] {
+            if (!c->respondendo)
                 return;
-            }
-            ocioso->start(m_ociosoMs);
-            const RequestParser::State estado = parser->feed(socket->readAll());
-            if (estado != RequestParser::State::Incomplete) {
-                prazo->stop();
-                ocioso->stop();
-            }
-            if (estado == RequestParser::State::Complete) {
-                atende(socket, parser->request());
-            } else if (estado == RequestParser::State::Invalid) {
-                registra(
-                    enderecopuro(socket->peerAddress()).toString() +
-                    QStringLiteral(" requisição HTTP inválida (%1)").arg(parser->errorStatus()));
-                responde(socket, Response{parser->errorStatus(), {}, {}});
-            }
+            c->ocioso.start(m_ociosoMs);
+            alimenta(c);
         });
     }
 }
 
-void Tservidorarquivos::responde(QTcpSocket *socket, const Response &resposta)
+void Tservidorarquivos::recebe(Tconexao *c)
 {
-    if (socket->state() != QAbstractSocket::ConnectedState)
+    QTcpSocket *socket = c->socket;
+    if (c->parser.state() != RequestParser::State::Incomplete) {
+        socket->readAll();
         return;
-    socket->write(resposta.toBytes());
-    socket->disconnectFromHost(); // after what is pending has been written
-    // A peer that never reads its answer does not keep the connection.
-    QTimer::singleShot(tempoconexaoMs, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
+    }
+    c->ocioso.start(m_ociosoMs);
+    const RequestParser::State estado = c->parser.feed(socket->readAll());
+    if (estado == RequestParser::State::Incomplete)
+        return;
+    c->prazo.stop();
+    c->ocioso.stop();
+    if (estado == RequestParser::State::Complete) {
+        atende(c, c->parser.request());
+    } else {
+        registra(enderecopuro(socket->peerAddress()).toString() +
+                 QStringLiteral(" requisição HTTP inválida (%1)").arg(c->parser.errorStatus()));
+        responde(c, Response{c->parser.errorStatus(), {}, {}});
+    }
 }
 
-void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
+void Tservidorarquivos::escreve(Tconexao *c, const QByteArray &bytes)
 {
-    const QHostAddress origem = enderecopuro(socket->peerAddress());
+    c->socket->write(bytes);
+    const qint64 espera = c->socket->bytesToWrite();
+    qint64 maior = m_maiorespera.load();
+    while (espera > maior && !m_maiorespera.compare_exchange_weak(maior, espera)) {
+    }
+}
+
+void Tservidorarquivos::prazoderesposta(Tconexao *c, qint64 bytes)
+{
+    c->respondendo = true;
+    const qint64 ms = m_ociosoMs + bytes * 1000 / taxaminima;
+    c->prazo.start(int(std::min<qint64>(ms, std::numeric_limits<int>::max())));
+    c->ocioso.start(m_ociosoMs);
+}
+
+void Tservidorarquivos::responde(Tconexao *c, const Response &resposta)
+{
+    if (c->socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    prazoderesposta(c, resposta.body.size());
+    escreve(c, resposta.toBytes());
+    c->socket->disconnectFromHost(); // after what is pending has been written
+}
+
+void Tservidorarquivos::enviaarquivo(Tconexao *c, const QString &caminho, const QString &descricao)
+{
+    auto f = std::make_unique<QFile>(caminho);
+    if (!f->open(QIODevice::ReadOnly)) {
+        registra(descricao + QStringLiteral(": arquivo inexistente, resposta vazia"));
+        responde(c, Response{200, "application/octet-stream", {}});
+        return;
+    }
+    if (c->socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    const qint64 tamanho = f->size();
+    registra(descricao + QStringLiteral(": %1 bytes").arg(tamanho));
+    prazoderesposta(c, tamanho);
+    escreve(c, Response{200, "application/octet-stream", {}}.head(tamanho));
+    c->arquivo = std::move(f);
+    c->faltam = tamanho;
+    alimenta(c);
+}
+
+// The next pieces of the file, while less than one waits to be sent; the connection closes once
+// the last has gone.
+void Tservidorarquivos::alimenta(Tconexao *c)
+{
+    while (c->arquivo && c->socket->bytesToWrite() < pedaco) {
+        if (c->faltam == 0) {
+            c->arquivo.reset();
+            c->socket->disconnectFromHost();
+            return;
+        }
+        const QByteArray bytes = c->arquivo->read(std::min(pedaco, c->faltam));
+        if (bytes.isEmpty()) {
+            // Cut short on the disk meanwhile: the client must not take what came as the file.
+            registra(enderecopuro(c->socket->peerAddress()).toString() +
+                     QStringLiteral(" DOWNLOAD ") + c->arquivo->fileName() +
+                     QStringLiteral(": o arquivo mudou durante o envio, conexão encerrada"));
+            c->arquivo.reset();
+            c->derruba();
+            return;
+        }
+        c->faltam -= bytes.size();
+        escreve(c, bytes);
+    }
+}
+
+void Tservidorarquivos::atende(Tconexao *c, const Request &requisicao)
+{
+    const QHostAddress origem = enderecopuro(c->socket->peerAddress());
     if (requisicao.method != "GET" && requisicao.method != "POST") {
         registra(origem.toString() + QStringLiteral(" método recusado: ") +
                  QString::fromLatin1(requisicao.method));
-        responde(socket, Response{405, {}, {}});
+        responde(c, Response{405, {}, {}});
         return;
     }
     const QString texto = textorecebido(requisicao.parameters());
     if (!temenvelope(texto)) {
         registra(origem.toString() + QStringLiteral(" requisição fora do envelope"));
-        responde(socket, respostaxml(QStringLiteral("FALHA"), {}, 400));
+        responde(c, respostaxml(QStringLiteral("FALHA"), {}, 400));
         return;
     }
     const QString tipo = valortag(QStringLiteral("tpreq"), texto);
@@ -233,12 +334,12 @@ void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
                               (nome.isEmpty() ? QString() : QLatin1Char(' ') + nome);
     const auto recusa = [&](const QString &motivo, const Response &resposta) {
         registra(descricao + QStringLiteral(": recusado (") + motivo + QLatin1Char(')'));
-        responde(socket, resposta);
+        responde(c, resposta);
     };
 
     if (tipo == QLatin1String("ATIVO")) {
         registra(descricao + QStringLiteral(": OK"));
-        responde(socket, ok());
+        responde(c, ok());
         return;
     }
     const bool conhecido = tipo == QLatin1String("PATH") || tipo == QLatin1String("RECTXT") ||
@@ -259,7 +360,7 @@ void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
     }
     if (tipo == QLatin1String("PATH")) {
         registra(descricao + QStringLiteral(": OK"));
-        responde(socket, ok());
+        responde(c, ok());
         return;
     }
     const Tcaminho arquivo = m_raiz.arquivo(pasta.caminho, nome);
@@ -273,9 +374,14 @@ void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
             recusa(QStringLiteral("arquivo inexistente"), falha());
             return;
         }
+        // A note comes back whole in one answer: no larger than a note this server takes.
+        if (QFileInfo(arquivo.caminho).size() > limitetexto) {
+            recusa(QStringLiteral("arquivo grande demais para texto"), falha());
+            return;
+        }
         registra(descricao + QStringLiteral(": OK"));
-        responde(socket, ok(QStringLiteral("<texto>") + textoxml(lertextoarquivo(arquivo.caminho)) +
-                            QStringLiteral("</texto>")));
+        responde(c, ok(QStringLiteral("<texto>") + textoxml(lertextoarquivo(arquivo.caminho)) +
+                       QStringLiteral("</texto>")));
     } else if (tipo == QLatin1String("ENVIO")) {
         const QString nota = textodoxml(valortag(QStringLiteral("texto"), texto));
         if (!gravatextoarquivo(nota, arquivo.caminho)) {
@@ -283,17 +389,9 @@ void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
             return;
         }
         registra(descricao + QStringLiteral(": OK"));
-        responde(socket, ok());
+        responde(c, ok());
     } else if (tipo == QLatin1String("DOWNLOAD")) {
-        QFile f(arquivo.caminho);
-        if (!f.open(QIODevice::ReadOnly)) {
-            registra(descricao + QStringLiteral(": arquivo inexistente, resposta vazia"));
-            responde(socket, Response{200, "application/octet-stream", {}});
-            return;
-        }
-        const QByteArray bytes = f.readAll();
-        registra(descricao + QStringLiteral(": %1 bytes").arg(bytes.size()));
-        responde(socket, Response{200, "application/octet-stream", bytes});
+        enviaarquivo(c, arquivo.caminho, descricao);
     } else if (tipo == QLatin1String("APAGA")) {
         // The name itself goes, never what a link of that name leads to (another picture).
         const QString nomeado = pasta.caminho + QLatin1Char('/') + nome;
@@ -303,25 +401,23 @@ void Tservidorarquivos::atende(QTcpSocket *socket, const Request &requisicao)
             return;
         }
         registra(descricao + QStringLiteral(": OK"));
-        responde(socket, ok());
+        responde(c, ok());
     } else { // UPLOAD
         const QString oferta = valortag(QStringLiteral("origem"), texto);
         if (oferta.isEmpty()) {
             recusa(QStringLiteral("sem origem"), falha());
             return;
         }
-        upload(socket, origem, arquivo.caminho, oferta, descricao);
+        upload(c, origem, arquivo.caminho, oferta, descricao);
     }
 }
 
-void Tservidorarquivos::upload(QTcpSocket *socket, const QHostAddress &origem,
-                               const QString &destino, const QString &oferta,
-                               const QString &descricao)
+void Tservidorarquivos::upload(Tconexao *c, const QHostAddress &origem, const QString &destino,
+                               const QString &oferta, const QString &descricao)
 {
-    const QPointer<QTcpSocket> conexao(socket);
+    const QPointer<Tconexao> conexao(c);
     const quint16 porta = m_portaoferta;
-    QThreadPool::globalInstance()->start([this, conexao, origem, porta, oferta, destino,
-                                          descricao] {
+    m_buscas.start([this, conexao, origem, porta, oferta, destino, descricao] {
         const Tbusca busca = buscaoferta(origem, porta, oferta, destino);
         QMetaObject::invokeMethod(
             this,
