@@ -10,8 +10,24 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+using tesorel::store::ConexaoPerdida;
 using tesorel::store::literal;
 using tesorel::store::Transacao;
+
+namespace {
+
+std::function<void(Toperacao &)> &gancho()
+{
+    static std::function<void(Toperacao &)> g;
+    return g;
+}
+
+} // namespace
+
+void Toperacao::aoConfirmar(std::function<void(Toperacao &)> g)
+{
+    gancho() = std::move(g);
+}
 
 namespace {
 
@@ -215,8 +231,37 @@ void Toperacao::executa()
                         m_vinculos.mid(i, porcomando).join(QLatin1Char(',')) + QLatin1Char(';');
     *this << vinculos;
     m_executada = true;
-    if (m_quantos > 0)
-        grava();
+    if (m_quantos > 0) {
+        try {
+            grava();
+        } catch (const ConexaoPerdida &e) {
+            if (!e.incerto())
+                throw; // undone on the server: nothing written
+            // The commit went unanswered. An operation that recorded its rows is known by them;
+            // the others are checked by the user (each refuses what another did first).
+            bool gravada = false;
+            try {
+                gravada =
+                    !m_vinculos.isEmpty() &&
+                    m_dm.dbdados
+                            .scalar(QStringLiteral("SELECT count(*) FROM tesorel_operacoes "
+                                                   "WHERE operacao = ?"),
+                                    {m_id})
+                            .toLongLong() > 0;
+            } catch (const Terro &) {
+                throw Terro(e.mensagem());
+            }
+            if (m_vinculos.isEmpty())
+                throw Terro(e.mensagem());
+            if (!gravada)
+                throw ConexaoPerdida(QStringLiteral("A conexão com o servidor do banco de dados "
+                                                    "caiu e a operação não foi gravada. Tente de "
+                                                    "novo !"),
+                                     e.comando(), false, e.motivo());
+            m_avisos << QStringLiteral("A conexão com o servidor do banco de dados caiu ao fim "
+                                       "da gravação, mas a operação foi gravada.");
+        }
+    }
     if (m_apagaLog)
         QFile::remove(pastatemp() + QLatin1Char('/') + m_arquivo);
     for (const auto &acao : std::as_const(m_depois)) {
@@ -266,5 +311,7 @@ void Toperacao::grava()
             throw Tconflito(c.mensagem);
     }
     despeja();
+    if (gancho())
+        gancho()(*this);
     t.confirma();
 }

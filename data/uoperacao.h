@@ -72,6 +72,10 @@ public:
     // This operation's own identifier in that table.
     const QString &identificador() const { return m_id; }
 
+    // For the tests of a connection lost while the commit is on its way: called with the
+    // operation just before its commit.
+    static void aoConfirmar(std::function<void(Toperacao &)> gancho);
+
     // Runs the statements in one transaction of its own (never inside another: what follows the
     // commit must follow the real one), then what follows. Throws Terro or ErroBanco when the
     // statements fail: nothing is written, the datasets of the tables it touched are told, and

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace tesorel::store;
@@ -131,4 +132,91 @@ TEST_P(Operacao, CountersAndOperationsStandOutsideOtherTransactions)
     EXPECT_EQ(d.proximomovimento(), 2);
 }
 
+// A compare-and-set that finds the row changed, or a count that is not what the operation relies
+// on, leaves nothing of the operation written and says why.
+TEST_P(Operacao, AStatementThatFindsTheRowChangedRefusesTheWholeOperation)
+{
+    Tdm &d = m_amb->cria();
+    const QString historico = QStringLiteral(
+        "insert into cr1 (numero,data,descricao,funcion) values (7,'2024-03-15','X',1);");
+    {
+        Toperacao op(d, nomelog(QStringLiteral("a_")));
+        op << historico;
+        op.confere(QStringLiteral("update cr set baixado=true where nro=7 and baixado<>true;"), 1,
+                   QStringLiteral("outra estação"));
+        op.registra(QStringLiteral("teste"), 7, QStringLiteral("cr1"), 1);
+        op.executa();
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        Toperacao op(d, nomelog(QStringLiteral("b_")));
+        op << historico;
+        if (vez == 0)
+            op.confere(QStringLiteral("update cr set baixado=true where nro=7 and baixado<>true;"),
+                       1, QStringLiteral("outra estação"));
+        else
+            op.conta(QStringLiteral("select count(*) from cr where baixado<>true"), 1,
+                     QStringLiteral("outra estação"));
+        op.registra(QStringLiteral("teste"), 7, QStringLiteral("cr1"), 2);
+        try {
+            op.executa();
+            ADD_FAILURE() << "written over what another changed";
+        } catch (const Tconflito &e) {
+            EXPECT_EQ(e.mensagem(), QStringLiteral("outra estação"));
+        }
+    }
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1")), 1);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from tesorel_operacoes")), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Operacao, teste::ambosMotores(), teste::nomeMotor);
+
+// The server connection lost while the commit is on its way: an operation that recorded its rows
+// looks for them once connected again, and says truly whether it was written; it never runs twice.
+TEST(OperacaoConexao, ACommitLeftUnansweredIsToldWrittenOrNotByItsRows)
+{
+    teste::Ambiente amb(Engine::PostgreSQL);
+    EXIGE_AMBIENTE(amb);
+    amb.executa(QStringLiteral("insert into sistema (movimento,filial) values (0,1)"));
+    Tdm &d = amb.cria();
+    auto semgancho = qScopeGuard([] { Toperacao::aoConfirmar({}); });
+    const QString linha = QStringLiteral("insert into caixa (nro,descricao,entrada,saida) values "
+                                         "(%1,'X',10,0);");
+    for (const bool chegou : {false, true}) {
+        SCOPED_TRACE(chegou);
+        // The session ends just before the commit; when "it got there", its rows are found.
+        Toperacao::aoConfirmar([&](Toperacao &op) {
+            if (chegou)
+                amb.banco().exec(QStringLiteral("insert into tesorel_operacoes (operacao,tipo,"
+                                                "tabela,linha) values (?,'teste','caixa',1)"),
+                                 {op.identificador()});
+            teste::derrubaSessao(d.dbdados);
+        });
+        Toperacao op(d, nomelog(QStringLiteral("perdida_"), QStringLiteral("yyyyMMddhhmmsszzz")));
+        bool depois = false;
+        op << linha.arg(chegou ? 1 : 2);
+        op.registra(QStringLiteral("teste"), 0, QStringLiteral("caixa"), chegou ? 1 : 2);
+        op.depois([&depois] { depois = true; });
+        if (chegou) {
+            op.executa();
+            EXPECT_TRUE(depois);
+            ASSERT_EQ(op.avisos().size(), 1);
+            EXPECT_TRUE(op.avisos().first().contains(QStringLiteral("foi gravada")));
+        } else {
+            try {
+                op.executa();
+                ADD_FAILURE() << "no error";
+            } catch (const ConexaoPerdida &e) {
+                EXPECT_FALSE(e.incerto());
+                EXPECT_TRUE(e.mensagem().contains(QStringLiteral("não foi gravada")));
+            }
+            EXPECT_FALSE(depois);
+        }
+    }
+    Toperacao::aoConfirmar({});
+    // And the connection serves the next operation.
+    Toperacao op(d, nomelog(QStringLiteral("seguinte_")));
+    op << linha.arg(3);
+    op.executa();
+    EXPECT_EQ(amb.banco().scalar(QStringLiteral("select count(*) from caixa where nro=3")).toInt(),
+              1);
+}
