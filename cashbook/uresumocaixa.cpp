@@ -1,5 +1,6 @@
 #include "cashbook/uresumocaixa.h"
 
+#include "app/ujanela.h"
 #include "app/uimpressao.h"
 #include "cashbook/uedtcaixa.h"
 #include "cashbook/uqrcaixa.h"
@@ -33,14 +34,6 @@ QLineEdit *figura(QWidget *pai, const char *nome)
     return e;
 }
 
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 const QString titulo = QStringLiteral("Resumo do movimento de caixa");
 
