@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 QPushButton *botao(QWidget *pai, const QString &texto, const char *nome, const QString &dica)
@@ -45,10 +46,14 @@ QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> con
     return c;
 }
 
-tesorel::ui::Campo *caixatotal(QWidget *pai, const char *nome)
+QLineEdit *caixatotal(QWidget *pai, const char *nome, int largura)
 {
-    auto *c = tesorel::ui::campo(pai, nome);
-    tesorel::ui::comoleitura(c);
-    c->setAlignment(Qt::AlignRight);
-    return c;
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (largura > 0)
+        e->setMaximumWidth(largura);
+    return e;
 }

@@ -11,6 +11,7 @@
 
 class QGridLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -23,5 +24,6 @@ void poe(QGridLayout *grade, QWidget *pai, const QString &rotulo, QWidget *w, in
          int coluna, int colunas = 1);
 // Controls side by side in one cell, each with its stretch.
 QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> controles);
-// A total the user only reads: right-aligned money text.
-tesorel::ui::Campo *caixatotal(QWidget *pai, const char *nome);
+// A total or figure the user only reads: right-aligned, never focused; at most `largura` pixels
+// wide when given.
+QLineEdit *caixatotal(QWidget *pai, const char *nome, int largura = 0);
