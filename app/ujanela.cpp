@@ -1,5 +1,6 @@
 #include "app/ujanela.h"
 
+#include "common/ufuncoes.h"
 #include "platform/ui/formulario.h"
 
 #include <QGridLayout>
@@ -56,4 +57,40 @@ QLineEdit *caixatotal(QWidget *pai, const char *nome, int largura)
     if (largura > 0)
         e->setMaximumWidth(largura);
     return e;
+}
+
+void Tperiodo::cria(QWidget *pai)
+{
+    edtdti = tesorel::ui::campo(pai, "edtdti");
+    edtdtf = tesorel::ui::campo(pai, "edtdtf");
+    for (tesorel::ui::Campo *c : {edtdti, edtdtf}) {
+        tesorel::ui::comodata(c);
+        c->setMaximumWidth(110);
+    }
+    QObject::connect(edtdti, &tesorel::ui::Campo::saida, edtdti,
+                     [this] { edtdti->setText(datatexto(inicio())); });
+    QObject::connect(edtdtf, &tesorel::ui::Campo::saida, edtdtf,
+                     [this] { edtdtf->setText(datatexto(fim())); });
+}
+
+QDate Tperiodo::inicio() const
+{
+    return textoparadata(edtdti->text()).value_or(*textoparadata(primeirodiames()));
+}
+
+QDate Tperiodo::fim() const
+{
+    return textoparadata(edtdtf->text()).value_or(*textoparadata(ultimodiames()));
+}
+
+void Tperiodo::valida()
+{
+    edtdti->setText(datatexto(inicio()));
+    edtdtf->setText(datatexto(fim()));
+}
+
+void Tperiodo::mes()
+{
+    edtdti->setText(primeirodiames());
+    edtdtf->setText(ultimodiames());
 }

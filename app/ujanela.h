@@ -5,6 +5,7 @@
 // total box the user only reads.
 #include "platform/ui/campo.h"
 
+#include <QDate>
 #include <QString>
 #include <initializer_list>
 #include <utility>
@@ -27,3 +28,19 @@ QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> con
 // A total or figure the user only reads: right-aligned, never focused; at most `largura` pixels
 // wide when given.
 QLineEdit *caixatotal(QWidget *pai, const char *nome, int largura = 0);
+
+// The period of a browser's filter ("F10 - Filtragem"): two date boxes, named edtdti and edtdtf,
+// whose empty or invalid text reads as the first and the last day of this month, and is written
+// so when the box is left.
+struct Tperiodo {
+    tesorel::ui::Campo *edtdti = nullptr;
+    tesorel::ui::Campo *edtdtf = nullptr;
+
+    void cria(QWidget *pai);
+    QDate inicio() const;
+    QDate fim() const;
+    // Both boxes written as the dates they read as.
+    void valida();
+    // This month.
+    void mes();
+};

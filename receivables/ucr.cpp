@@ -156,10 +156,9 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     // --- "Filtragem" ----------------------------------------------------------------------------
     QWidget *pf = adicionapagina(QStringLiteral("Filtragem"));
     auto *corpof = static_cast<QVBoxLayout *>(pf->layout());
-    edtdti = campo(pf, "edtdti");
-    edtdtf = campo(pf, "edtdtf");
-    tesorel::ui::comodata(edtdti);
-    tesorel::ui::comodata(edtdtf);
+    m_periodo.cria(pf);
+    edtdti = m_periodo.edtdti;
+    edtdtf = m_periodo.edtdtf;
     edtcodigo = campo(pf, "edtcodigo");
     tesorel::ui::comotexto(edtcodigo, 20);
     btbuscacli = botaosimples(pf, QStringLiteral("..."), "btbuscacli");
@@ -186,8 +185,6 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     btbuscarepresentante->setFixedWidth(36);
     edtnome_representante = campo(pf, "edtnome_representante");
     tesorel::ui::comoleitura(edtnome_representante);
-    for (Campo *c : {edtdti, edtdtf})
-        c->setMaximumWidth(110);
     edtfilial->setMaximumWidth(70);
     edtcod_representante->setMaximumWidth(90);
 
@@ -539,10 +536,7 @@ Tfiltrocr Tfrmcr::filtrocr() const
 
 void Tfrmcr::datasvalidas()
 {
-    if (!textoparadata(edtdti->text()))
-        edtdti->setText(primeirodiames());
-    if (!textoparadata(edtdtf->text()))
-        edtdtf->setText(ultimodiames());
+    m_periodo.valida();
 }
 
 void Tfrmcr::aplica()
@@ -592,8 +586,7 @@ void Tfrmcr::btaplicaClick()
 
 void Tfrmcr::btlimpaClick()
 {
-    edtdti->setText(primeirodiames());
-    edtdtf->setText(ultimodiames());
+    m_periodo.mes();
     edtcodigo->clear();
     edtnome->clear();
     edtdoc->clear();
