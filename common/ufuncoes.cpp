@@ -407,6 +407,18 @@ QString zeros(qint64 numero, int n)
     return QString(QString(n, QLatin1Char('0')) + QString::number(numero)).right(n);
 }
 
+QString itemdecodigo(qint64 codigo, const QString &descricao)
+{
+    return zeros(codigo, 3) + QLatin1Char(' ') + descricao;
+}
+
+int codigodalista(const QString &item)
+{
+    bool ok = false;
+    const int n = item.left(3).toInt(&ok);
+    return ok ? n : -1;
+}
+
 // --- Digits and documents -----------------------------------------------------------------------
 
 QString apenasdigitos(const QString &texto)

@@ -60,6 +60,11 @@ QString alinhadireita(const QString &texto, int n);
 QString alinhaesquerda(const QString &texto, int n);
 QString centraliza(const QString &texto, int n);
 QString zeros(qint64 numero, int n);
+// An item of a list of codes, "001 LOJA": the code's last three digits, zero-padded, a blank and
+// the description.
+QString itemdecodigo(qint64 codigo, const QString &descricao);
+// The code an item of such a list starts with; -1 when it starts with no number.
+int codigodalista(const QString &item);
 
 template<typename T> T escolhe(bool condicao, const T &seVerdadeiro, const T &seFalso)
 {
