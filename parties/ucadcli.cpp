@@ -1219,9 +1219,7 @@ void Tfrmcadcli::btapagaimagemClick()
     if (!confirma(QStringLiteral("A imagem selecionada será excluída ?!")))
         return;
     try {
-        if (!apagafoto())
-            recusa(
-                QStringLiteral("O arquivo da imagem não pôde ser apagado da pasta de imagens !"));
+        apagafoto();
     } catch (const Terro &e) {
         recusa(e.mensagem());
     }
