@@ -94,6 +94,13 @@ Tfrmconsultacnpjcaptcha::Tfrmconsultacnpjcaptcha(QWidget *parent)
     cadeia->adiciona({edtcnpj, edtcaptcha});
     cadeia->aoEnter(edtcaptcha, [this] { ButBuscarClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, &Tfrmconsultacnpjcaptcha::SpeedButton1Click);
+    // A service that asks no captcha runs the query from the CNPJ itself.
+    cadeia->aoEnter(edtcnpj, [this] {
+        if (m_exigecaptcha)
+            tesorel::ui::CadeiaFoco::vai(edtcaptcha);
+        else
+            ButBuscarClick();
+    });
     connect(ButBuscar, &QPushButton::clicked, this, &Tfrmconsultacnpjcaptcha::ButBuscarClick);
     connect(btok, &QPushButton::clicked, this, &Tfrmconsultacnpjcaptcha::btokClick);
     connect(btcancela, &QPushButton::clicked, this, &Tfrmconsultacnpjcaptcha::btcancelaClick);
