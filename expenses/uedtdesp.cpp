@@ -1,5 +1,6 @@
 #include "expenses/uedtdesp.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/usenha.h"
@@ -31,14 +32,6 @@ namespace {
 // Texts that go into statements: neither quote is typed.
 const QString aspas = QStringLiteral("\"'");
 
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // The list's item of the code, else the one given.
 void selecionacodigo(QComboBox *cb, qint64 codigo, int senao)
@@ -63,7 +56,8 @@ Tfrmedtdesp::Tfrmedtdesp(QWidget *parent)
     edtdata = campodata("edtdata");
     edtdescricao = campotexto("edtdescricao", desp, "descricao");
     edtdoc = campotexto("edtdoc", desp, "documento");
-    edtvalor = campovalor("edtvalor", 14);
+    // Zero has the window's own message.
+    edtvalor = campovalor("edtvalor", Tsinal::naonegativo);
     edtcc = campocodigo("edtcc", 9);
     edtdesccc = campoleitura("edtdesccc");
     edtforma = campotexto("edtforma", 13, Caixa::Livre);
@@ -88,7 +82,6 @@ Tfrmedtdesp::Tfrmedtdesp(QWidget *parent)
     grade->setHorizontalSpacing(10);
     grade->setVerticalSpacing(4);
     edtdata->setMaximumWidth(110);
-    edtvalor->setMaximumWidth(160);
     edtcc->setMaximumWidth(90);
     grade->addWidget(rotulado(this, QStringLiteral("Data"), edtdata), 0, 0);
     grade->addWidget(rotulado(this, QStringLiteral("Descrição "), edtdescricao), 0, 1, 1, 3);
@@ -285,6 +278,11 @@ void Tfrmedtdesp::btbuscaccClick()
 
 void Tfrmedtdesp::btsalvarClick()
 {
+    const auto lido = edtvalor->confere();
+    if (!lido)
+        return;
+    const double valor = *lido;
+    edtvalor->setValor(valor);
     const QDate data = textoparadata(edtdata->text()).value_or(hoje());
     edtdata->setText(datatexto(data));
     if (dataforadoprazo(data, hoje()) && !pedesenha(1010, sessao().pedirsenha)) {
@@ -292,8 +290,6 @@ void Tfrmedtdesp::btsalvarClick()
         CadeiaFoco::vai(edtvalor);
         return;
     }
-    const double valor = valordotextoopcional(edtvalor->text()).value_or(0);
-    edtvalor->setText(formatavalor(valor));
     const QString cc = edtcc->text().trimmed();
     // No account listed: the money would leave no account.
     if (valor <= 0 || cc.isEmpty() || cbtipo->currentIndex() < 0) {

@@ -2,6 +2,7 @@
 
 #include "data/uoperacao.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/udanfe.h"
@@ -45,15 +46,6 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(180);
-    return e;
-}
 
 const QDate primeiradata(1800, 1, 1);
 const QDate ultimadata(2099, 12, 31);
@@ -283,9 +275,9 @@ Tfrmcp::Tfrmcp(QWidget *parent)
     corpo->setStretchFactor(lista, 1);
 
     // --- Totals ---------------------------------------------------------------------------------
-    edtnominal = figura(p, "edtnominal");
-    edtjuros = figura(p, "edtjuros");
-    edttotal = figura(p, "edttotal");
+    edtnominal = caixatotal(p, "edtnominal", 180);
+    edtjuros = caixatotal(p, "edtjuros", 180);
+    edttotal = caixatotal(p, "edttotal", 180);
     auto *totais = new QHBoxLayout;
     totais->addStretch(1);
     totais->addWidget(rotulado(p, QStringLiteral("Valor nominal a pagar R$"), edtnominal));

@@ -1,5 +1,6 @@
 #include "payables/ucpb.h"
 
+#include "app/ujanela.h"
 #include "app/uformulario.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -32,15 +33,6 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(180);
-    return e;
-}
 
 } // namespace
 
@@ -182,9 +174,9 @@ Tfrmcpb::Tfrmcpb(QWidget *parent)
     corpo->setStretchFactor(lista, 1);
 
     // --- Totals ---------------------------------------------------------------------------------
-    edtnominal = figura(p, "edtnominal");
-    edtjuros = figura(p, "edtjuros");
-    edttotal = figura(p, "edttotal");
+    edtnominal = caixatotal(p, "edtnominal", 180);
+    edtjuros = caixatotal(p, "edtjuros", 180);
+    edttotal = caixatotal(p, "edttotal", 180);
     auto *totais = new QHBoxLayout;
     totais->addStretch(1);
     totais->addWidget(rotulado(p, QStringLiteral("Valor nominal a pagar R$"), edtnominal));

@@ -1,5 +1,6 @@
 #include "promotions/uedtpromocao.h"
 
+#include "app/ujanela.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -37,11 +38,7 @@ Tfrmedtpromocao::Tfrmedtpromocao(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmedtpromocao"));
     setWindowTitle(QStringLiteral("Programação de promoções"));
-    lbcabecalho = new QLabel(QStringLiteral("Programação de promoções"), this);
-    QFont f = lbcabecalho->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    lbcabecalho->setFont(f);
+    lbcabecalho = cabecalho(this, QStringLiteral("Programação de promoções"));
 
     const auto &ofertas = dm().tblofertas->definition();
     edtcodigo = campoleitura("edtcodigo");
@@ -53,7 +50,8 @@ Tfrmedtpromocao::Tfrmedtpromocao(QWidget *parent)
     edtpreco = campoleitura("edtpreco");
     for (Campo *c : {edtcodigo, edtcusto, edtpreco})
         c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtvenda = campovalor("edtvenda", 9);
+    // A promotion at no price would give the goods away at the point of sale.
+    edtvenda = campovalor("edtvenda");
     edtdti = campodata("edtdti");
     edtdtf = campodata("edtdtf");
     // Times over their mask, as dates are.
@@ -194,7 +192,7 @@ void Tfrmedtpromocao::limpaproduto()
 {
     for (Campo *c : {edtcodigo, edtref, edtdescricao, edtmarca, edtun})
         c->clear();
-    for (Campo *c : {edtcusto, edtpreco, edtvenda})
+    for (Campo *c : std::initializer_list<Campo *>{edtcusto, edtpreco, edtvenda})
         c->setText(formatavalor(0));
 }
 
@@ -235,7 +233,7 @@ void Tfrmedtpromocao::btbuscaClick()
 
 void Tfrmedtpromocao::normaliza()
 {
-    for (Campo *c : {edtvenda, edtdti, edthi, edtdtf, edthf})
+    for (Campo *c : {edtdti, edthi, edtdtf, edthf})
         Q_EMIT c->saida();
 }
 
@@ -247,10 +245,14 @@ void Tfrmedtpromocao::btsalvarClick()
         CadeiaFoco::vai(edtref);
         return;
     }
+    const auto venda = edtvenda->confere();
+    if (!venda)
+        return;
+    edtvenda->setValor(*venda);
     Tpromocao p;
     p.codigo = edtcodigo->text().toLongLong();
     p.ref = edtref->text().trimmed();
-    p.venda = valordotexto(edtvenda->text());
+    p.venda = *venda;
     p.dti = textoparadata(edtdti->text()).value_or(hoje());
     p.hi = textoparahora(edthi->text()).value_or(agora().time());
     p.dtf = textoparadata(edtdtf->text()).value_or(hoje().addDays(1));

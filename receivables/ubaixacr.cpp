@@ -1,5 +1,6 @@
 #include "receivables/ubaixacr.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/uimpressao.h"
@@ -34,16 +35,6 @@ using tesorel::ui::Campo;
 using tesorel::ui::rotulado;
 
 namespace {
-
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(150, 32);
-    return b;
-}
 
 double valorde(const Campo *c)
 {
@@ -112,7 +103,7 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     edtvlcorrigido = leitura("edtvlcorrigido", true);
     edtdtatualiza = leitura("edtdtatualiza");
     edtdtpgto = campodata("edtdtpgto");
-    edtpgto = campovalor("edtpgto", 12);
+    edtpgto = campovalor("edtpgto");
     edtforma = campotexto("edtforma", dm().tblcaixa->definition(), "forma");
     edtsaldo = leitura("edtsaldo", true);
     cbnovo = new QCheckBox(QStringLiteral("F3 - Gerar novo título com saldo a pagar"), this);
@@ -128,6 +119,8 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     btatualiza = botao(this, QStringLiteral("F7 - Atualizar cálculo"), "btatualiza");
     btok = botao(this, QStringLiteral("&Quitar"), "btok");
     btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
+    for (QPushButton *b : {btatualiza, btok, btvolta})
+        b->setMinimumSize(150, 32);
 
     lblpix = new QLabel(this);
     lblpix->setObjectName(QStringLiteral("lblpix"));
@@ -136,52 +129,44 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     lblpix->setMinimumSize(200, 200);
     lblpix->hide();
 
-    auto *titulo = new QLabel(QStringLiteral("Quitação de título a receber"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    titulo->setFont(f);
+    auto *titulo = cabecalho(this, QStringLiteral("Quitação de título a receber"));
 
     auto *grade = new QGridLayout;
     grade->setHorizontalSpacing(10);
     grade->setVerticalSpacing(4);
     for (int c = 0; c < 4; ++c)
         grade->setColumnStretch(c, 1);
-    auto poe = [this, grade](const QString &rotulo, QWidget *w, int linha, int coluna,
-                             int largura = 1) {
-        grade->addWidget(rotulado(this, rotulo, w), linha, coluna, 1, largura);
-    };
     auto *cliente = new QWidget(this);
     auto *hc = new QHBoxLayout(cliente);
     hc->setContentsMargins(0, 0, 0, 0);
     edtcodigo->setMaximumWidth(90);
     hc->addWidget(edtcodigo);
     hc->addWidget(edtnome, 1);
-    poe(QStringLiteral("Data"), edtdata, 0, 0);
-    poe(QStringLiteral("Cliente devedor"), cliente, 0, 1, 3);
-    poe(QStringLiteral("Documento"), edtdocumento, 1, 0);
-    poe(QStringLiteral("Descrição do título"), edtdescricao, 1, 1, 2);
-    poe(QStringLiteral("Tipo de título"), cbtipocr, 1, 3);
-    poe(QStringLiteral("Vlr nominal R$"), edtvalor, 2, 0);
-    poe(QStringLiteral("Vencimento"), edtvencimento, 2, 1);
-    poe(QStringLiteral("Multa %"), edtmultap, 2, 2);
-    poe(QStringLiteral("Juros de Mora%"), edtjurosp, 2, 3);
-    poe(QStringLiteral("Tolerância em dias"), edttolerancia, 3, 0);
-    poe(QStringLiteral("Atraso em dias"), edtatraso, 3, 1);
-    poe(QStringLiteral("Valor dos juros R$"), edtvljuros, 3, 2);
-    poe(QStringLiteral("Valor da multa R$"), edtvlmulta, 3, 3);
-    poe(QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 4, 0);
-    poe(QStringLiteral("Data da última atulalização"), edtdtatualiza, 4, 1);
+    poe(grade, this, QStringLiteral("Data"), edtdata, 0, 0);
+    poe(grade, this, QStringLiteral("Cliente devedor"), cliente, 0, 1, 3);
+    poe(grade, this, QStringLiteral("Documento"), edtdocumento, 1, 0);
+    poe(grade, this, QStringLiteral("Descrição do título"), edtdescricao, 1, 1, 2);
+    poe(grade, this, QStringLiteral("Tipo de título"), cbtipocr, 1, 3);
+    poe(grade, this, QStringLiteral("Vlr nominal R$"), edtvalor, 2, 0);
+    poe(grade, this, QStringLiteral("Vencimento"), edtvencimento, 2, 1);
+    poe(grade, this, QStringLiteral("Multa %"), edtmultap, 2, 2);
+    poe(grade, this, QStringLiteral("Juros de Mora%"), edtjurosp, 2, 3);
+    poe(grade, this, QStringLiteral("Tolerância em dias"), edttolerancia, 3, 0);
+    poe(grade, this, QStringLiteral("Atraso em dias"), edtatraso, 3, 1);
+    poe(grade, this, QStringLiteral("Valor dos juros R$"), edtvljuros, 3, 2);
+    poe(grade, this, QStringLiteral("Valor da multa R$"), edtvlmulta, 3, 3);
+    poe(grade, this, QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 4, 0);
+    poe(grade, this, QStringLiteral("Data da última atulalização"), edtdtatualiza, 4, 1);
     auto *linha = new QFrame(this);
     linha->setFrameShape(QFrame::HLine);
     grade->addWidget(linha, 5, 0, 1, 4);
-    poe(QStringLiteral("Data do pagamento"), edtdtpgto, 6, 0);
-    poe(QStringLiteral("Valor do pagamento R$"), edtpgto, 6, 1);
-    poe(QStringLiteral("F5 - Forma de pagamento"), edtforma, 6, 2);
-    poe(QStringLiteral("Descontos / Saldo pendente R$"), edtsaldo, 6, 3);
+    poe(grade, this, QStringLiteral("Data do pagamento"), edtdtpgto, 6, 0);
+    poe(grade, this, QStringLiteral("Valor do pagamento R$"), edtpgto, 6, 1);
+    poe(grade, this, QStringLiteral("F5 - Forma de pagamento"), edtforma, 6, 2);
+    poe(grade, this, QStringLiteral("Descontos / Saldo pendente R$"), edtsaldo, 6, 3);
     grade->addWidget(cbnovo, 7, 0, 1, 2);
-    poe(QStringLiteral("F6 - Centro de Custo"), cbcc, 7, 2);
-    poe(QStringLiteral("F8 - Caixa conta "), cbtipo, 7, 3);
+    poe(grade, this, QStringLiteral("F6 - Centro de Custo"), cbcc, 7, 2);
+    poe(grade, this, QStringLiteral("F8 - Caixa conta "), cbtipo, 7, 3);
     grade->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 8,
                      0, 1, 3);
     grade->addWidget(lblpix, 8, 3);
@@ -320,9 +305,12 @@ void Tfrmbaixacr::edtdtpgtoExit()
 
 void Tfrmbaixacr::calculasaldo()
 {
-    const double recebido = valorde(edtpgto);
-    edtpgto->setText(formatavalor(recebido));
-    edtsaldo->setText(formatavalor(saldodaquitacao(valorde(edtvlcorrigido), recebido)));
+    // A text that is no amount stays as typed, for the box to refuse.
+    const auto recebido = edtpgto->valor();
+    if (!recebido)
+        return;
+    edtpgto->setValor(*recebido);
+    edtsaldo->setText(formatavalor(saldodaquitacao(valorde(edtvlcorrigido), *recebido)));
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -385,7 +373,7 @@ void Tfrmbaixacr::atualizapix()
 {
     m_pix.clear();
     lblpix->clear();
-    const auto valor = valordotextoopcional(edtpgto->text());
+    const auto valor = edtpgto->valor();
     try {
         // No amount yet: no code, rather than one that lets the payer choose it.
         if (valor && *valor > 0)
@@ -426,14 +414,21 @@ bool Tfrmbaixacr::imprimerecibo()
     r.tolerancia = m_titulo.tolerancia;
     r.corrigido = valorde(edtvlcorrigido);
     r.forma = edtforma->text();
-    // The window already shows why there is no code when the Pix settings are wrong: the receipt
-    // goes without it rather than keep the customer waiting.
-    atualizapix();
+    // Paid: the receipt asks for nothing more. A Pix payment carries its proof; with the Pix
+    // settings wrong the receipt goes without it, and says so, rather than keep the customer
+    // waiting.
+    if (formapix(r.forma)) {
+        const Tpixdocumento p = pixdocumento();
+        if (p.pix)
+            r.pix = comprovantepix(*p.pix, r.documento);
+        else if (!p.aviso.isEmpty())
+            exibealerta(p.aviso + QStringLiteral(" O recibo sai sem os dados do Pix !"), 0);
+    }
     if (forma == Tfrmformaimpressao::windows)
-        return imprimerelatorio(Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(),
-                                            memorecibo(r), m_pix));
-    const QList<QByteArray> linhas = cupomrecibo(
-        forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r), QString(), m_pix);
+        return imprimerelatorio(
+            Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(), memorecibo(r)));
+    const QList<QByteArray> linhas =
+        cupomrecibo(forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r), QString());
     bool impresso = false;
     do {
         impresso = imprimeterminal(linhas, QString()) || impresso;
@@ -443,10 +438,13 @@ bool Tfrmbaixacr::imprimerecibo()
 
 void Tfrmbaixacr::btokClick()
 {
+    const auto recebido = edtpgto->confere();
+    if (!recebido)
+        return;
     calculasaldo();
     Tquitacao q = m_titulo;
     q.pagamento = datapagamento();
-    q.recebido = valorde(edtpgto);
+    q.recebido = *recebido;
     q.forma = edtforma->text();
     q.saldo = valorde(edtsaldo);
     q.novotitulo = cbnovo->isChecked();
@@ -462,7 +460,8 @@ void Tfrmbaixacr::btokClick()
         recusa(e.mensagem());
         return;
     }
-    if (!confirma(QStringLiteral("O título será quitado ?!")))
+    if (!confirma(QStringLiteral("O título será quitado por R$ ") +
+                  formatavalor(q.recebido).trimmed() + QStringLiteral(" ?!")))
         return;
     // No receipt for a title another workstation settled meanwhile.
     if (!crainda(q)) {

@@ -1,5 +1,6 @@
 #include "receivables/ucr.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubusca.h"
 #include "app/uexportacsv.h"
@@ -52,16 +53,6 @@ QPushButton *botaosimples(QWidget *pai, const QString &texto, const char *nome)
     return b;
 }
 
-QLineEdit *caixatotal(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setMaximumWidth(170);
-    return e;
-}
 
 ColunaGrade col(const char *campo, const char *titulo, int largura = 0)
 {
@@ -367,10 +358,10 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     b1->addWidget(btmigraobs, 1, int(linha2.size()));
     corpo1->addLayout(b1);
 
-    edtnominal = caixatotal(p1, "edtnominal");
-    edtencargos = caixatotal(p1, "edtencargos");
-    edttotal = caixatotal(p1, "edttotal");
-    edtmarcados = caixatotal(p1, "edtmarcados");
+    edtnominal = caixatotal(p1, "edtnominal", 170);
+    edtencargos = caixatotal(p1, "edtencargos", 170);
+    edttotal = caixatotal(p1, "edttotal", 170);
+    edtmarcados = caixatotal(p1, "edtmarcados", 170);
     auto *t1 = new QHBoxLayout;
     t1->addStretch(1);
     t1->addWidget(rotulado(p1, QStringLiteral("Nominal R$"), edtnominal));
@@ -440,7 +431,7 @@ Tfrmcr::Tfrmcr(QWidget *parent)
         dm().qrresumocr, {col("codigo", "Código", 70), col("nome", "Nome do Cliente", 320),
                           col("fone", "Telefone ( s )", 180), col("total", "Valor R$", 110)});
     corpo4->addWidget(dbgriddevedores, 1);
-    edttotaldevedores = caixatotal(p4, "edttotaldevedores");
+    edttotaldevedores = caixatotal(p4, "edttotaldevedores", 170);
     btseleciona = botaosimples(p4, QStringLiteral("ENTER - Selecionar"), "btseleciona");
     btlistagemd = botaosimples(p4, QStringLiteral("F5 - Listagem"), "btlistagemd");
     QPushButton *csv4 = botaosimples(p4, QStringLiteral("Exportar CSV (Excel )"), "btexportard");
