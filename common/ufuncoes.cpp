@@ -487,6 +487,22 @@ QString formatacpf(const QString &cpf)
     return tesorel::fiscal::formatCpf(apenasdigitos(cpf));
 }
 
+QString chavedocumento(const QString &texto)
+{
+    const QString alfa = tesorel::fiscal::normalizeCnpj(texto);
+    if (!alfa.isEmpty() && !enumero(alfa))
+        return alfa;
+    return apenasdigitos(texto);
+}
+
+QString formatacep(const QString &cep)
+{
+    if (!tesorel::fiscal::isValidCep(cep.trimmed()))
+        return cep;
+    const QString d = apenasdigitos(cep);
+    return d.left(5) + QLatin1Char('-') + d.mid(5);
+}
+
 QString formataie(const QString &ie, const QString &uf)
 {
     return tesorel::fiscal::formatStateRegistration(ie, uf);
