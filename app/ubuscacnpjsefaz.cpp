@@ -121,9 +121,8 @@ void Tfrmbuscacnpjsefaz::btbuscacnpjClick()
         edtcidade->setText(c.xMun);
         edtie->setText(c.IE);
     } catch (const Terro &e) {
-        QApplication::beep();
-        exibealerta2(QStringLiteral("Não foi possível consultar o CNPJ na SEFAZ !"),
-                     QStringLiteral("* * *"), QStringList{e.mensagem()}, 0);
+        recusa(QStringLiteral("Não foi possível consultar o CNPJ na SEFAZ !"),
+                     QStringLiteral("* * *"), QStringList{e.mensagem()});
         for (Campo *c : respostas())
             c->clear();
     }

@@ -38,11 +38,7 @@ bool selecionacodigo(QComboBox *lista, qint64 codigo)
 
 void listacodigos(QComboBox *lista, tesorel::store::Tabela *tabela, qint64 codigo)
 {
-    tabela->close();
-    tabela->setFilter(QString());
-    tabela->setFiltered(false);
-    tabela->setIndexName(QString());
-    tabela->open();
+    tabela->reabretoda();
     preenchecodigos(lista, tabela);
     if (!selecionacodigo(lista, codigo) && lista->count() > 0)
         lista->setCurrentIndex(0);

@@ -16,6 +16,12 @@ void recusa(const QString &texto)
     exibealerta(texto, 0);
 }
 
+void recusa(const QString &linha1, const QString &linha2, const std::optional<QStringList> &linhas)
+{
+    QApplication::beep();
+    exibealerta2(linha1, linha2, linhas, 0);
+}
+
 bool confirma(const QString &texto)
 {
     QApplication::beep();

@@ -18,6 +18,9 @@ void devolveofoco(QWidget *fechada);
 
 // A refusal: the default beep and the message.
 void recusa(const QString &texto);
+// The same in two lines, with a box of text lines under them when given (what went wrong and why).
+void recusa(const QString &linha1, const QString &linha2,
+            const std::optional<QStringList> &linhas = std::nullopt);
 // A question after the beep; true when confirmed.
 bool confirma(const QString &texto);
 

@@ -1,6 +1,7 @@
 #include "app/uimpressao.h"
 
 #include "app/ualerta.h"
+#include "app/uformulario.h"
 #include "data/udm.h"
 #include "data/uescpos.h"
 #include "platform/rawprint/escpos.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 
 using namespace tesorel::rawprint;
 
@@ -26,7 +26,7 @@ QString campoDoPath(const char *campo)
 // Says why nothing was printed; false, for the caller to give back.
 bool avisa(const QString &texto)
 {
-    QMessageBox::information(janelaativa(), QApplication::applicationDisplayName(), texto);
+    recusa(texto);
     return false;
 }
 

@@ -63,11 +63,7 @@ void Tfrmbalanco::reabre()
 {
     Tabela *t = dm().tblbalanco;
     const qint64 atual = t->isActive() ? t->currentKey() : -1;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
     if (atual >= 0)
         t->gotoKey(atual);
     lista->grade->setFocus();

@@ -249,11 +249,7 @@ Tfiltrocaixa Tfrmcaixa::filtro() const
 void Tfrmcaixa::abre()
 {
     Tabela *contas = dm().tblcontas;
-    contas->close();
-    contas->setFilter(QString());
-    contas->setFiltered(false);
-    contas->setIndexName(QString());
-    contas->open();
+    contas->reabretoda();
     // The sale window belongs to receivables, which offers it through its hook.
     btabrir->setEnabled(ganchovenda().registrado());
     cbtipo->clear();

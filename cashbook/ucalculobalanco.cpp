@@ -57,11 +57,7 @@ qint64 gravabalanco(const Tbalanco &b, const QDate &dia)
 {
     Tdm &d = dm();
     Tabela *t = d.tblbalanco;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
     tesorel::store::Transacao tr(d.dbdados);
     t->last();
     if (t->recNo() > 0 && t->value(QStringLiteral("data")).toDate() == dia)

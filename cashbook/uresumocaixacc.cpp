@@ -59,11 +59,7 @@ Tfrmresumocaixacc::Tfrmresumocaixacc(const QString &inicio, const QString &fim, 
 void Tfrmresumocaixacc::abre()
 {
     Tabela *t = dm().tblcc;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
     // Centres not marked as costs count as operational costs; those marked, as expenses.
     m_operacionais = 0;
     m_despesas = 0;

@@ -66,11 +66,7 @@ void Tfrmresumogeral::abre()
         recusa(e.mensagem());
     }
     Tabela *t = dm().tblcontas;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
     m_entradas = t->sum(QStringLiteral("entrada"));
     m_saidas = t->sum(QStringLiteral("saida"));
     edtentradas->setText(formatavalor(m_entradas));

@@ -652,11 +652,7 @@ bool usapreview()
 bool localizafuncionario(const QString &codigo)
 {
     Tdm &d = dm();
-    d.tblfuncion->close();
-    d.tblfuncion->setFilter(QString());
-    d.tblfuncion->setFiltered(false);
-    d.tblfuncion->setIndexName(QString());
-    d.tblfuncion->open();
+    d.tblfuncion->reabretoda();
     bool ok = false;
     const qint64 n = QString(QStringLiteral("0") + codigo.trimmed()).toLongLong(&ok);
     if (!ok)
@@ -667,11 +663,7 @@ bool localizafuncionario(const QString &codigo)
 bool localizacliente(const QString &texto)
 {
     Tabela *t = dm().tblcliente;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
     const QString s = texto;
     if (s.size() == 13 && validagtin(s) && t->locate(QStringLiteral("id"), s))
         return true;

@@ -255,11 +255,7 @@ void Tfrmdespesas::datasvalidas()
 void Tfrmdespesas::listacc()
 {
     Tabela *cc = dm().tblcc;
-    cc->close();
-    cc->setFilter(QString());
-    cc->setFiltered(false);
-    cc->setIndexName(QString());
-    cc->open();
+    cc->reabretoda();
     cbcc->clear();
     cbcc->addItem(QStringLiteral("000 - Tudo"));
     for (cc->first(); !cc->eof(); cc->next())

@@ -133,11 +133,7 @@ void Tfrmedtdesp::abre()
 {
     Tdm &d = dm();
     Tabela *contas = d.tblcontas;
-    contas->close();
-    contas->setFilter(QString());
-    contas->setFiltered(false);
-    contas->setIndexName(QString());
-    contas->open();
+    contas->reabretoda();
     cbtipo->clear();
     for (contas->first(); !contas->eof(); contas->next())
         cbtipo->addItem(itemdecodigo(contas->value(QStringLiteral("codigo")).toLongLong(),
@@ -230,11 +226,7 @@ Tregracodigo Tfrmedtdesp::regracc()
     };
     r.localiza = [](const QString &codigo) {
         Tabela *t = dm().tblcc;
-        t->close();
-        t->setFilter(QString());
-        t->setFiltered(false);
-        t->setIndexName(QString());
-        t->open();
+        t->reabretoda();
         return t->locate(QStringLiteral("codigo"), codigo.toLongLong());
     };
     r.preenche = [this] {

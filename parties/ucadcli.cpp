@@ -770,11 +770,7 @@ void Tfrmcadcli::btbuscacliClick()
     Tabela *t = d.tblcliente;
     bool local = false;
     if (!codigo.isNull()) {
-        t->close();
-        t->setFilter(QString());
-        t->setFiltered(false);
-        t->setIndexName(QString());
-        t->open();
+        t->reabretoda();
         local = t->locate(QStringLiteral("codigo"), codigo);
     }
     if (local) {
@@ -945,11 +941,7 @@ Tregracodigo Tfrmcadcli::regraservico()
         return s->isActive() && s->recNo() > 0 && !s->isNull(QStringLiteral("codigo"));
     };
     r.localiza = [s](const QString &codigo) {
-        s->close();
-        s->setFilter(QString());
-        s->setFiltered(false);
-        s->setIndexName(QString());
-        s->open();
+        s->reabretoda();
         return s->locate(QStringLiteral("codigo"), codigo.toLongLong());
     };
     r.preenche = [this, s] {
@@ -1031,11 +1023,7 @@ void Tfrmcadcli::btsalvaClick()
     edtlimite->setValor(*limite);
     try {
         Tabela *t = dm().tblcliente;
-        t->close();
-        t->setIndexName(QString());
-        t->setFilter(QString());
-        t->setFiltered(false);
-        t->open();
+        t->reabretoda();
 
         // Another party with this CPF/CNPJ: update it rather than keep two.
         bool insere = novo && edtcodigo->text().isEmpty();
@@ -1074,11 +1062,7 @@ void Tfrmcadcli::btsalvaClick()
         } catch (const Tconflito &e) {
             // Another workstation changed the party: show it as it is now.
             recusa(e.mensagem());
-            t->close();
-            t->setFilter(QString());
-            t->setFiltered(false);
-            t->setIndexName(QString());
-            t->open();
+            t->reabretoda();
             if (t->locate(QStringLiteral("codigo"), d.codigo.toLongLong()))
                 preenche();
             return;

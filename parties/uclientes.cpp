@@ -319,11 +319,7 @@ qint64 salvacli(Tdadoscli &d, bool novo)
         gravatexto(d.obs, pastadocumentos(), arquivonotacli(d.codigo));
 
     Tabela *t = dm_.tblcliente;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
     if (t->locate(QStringLiteral("codigo"), codigo)) {
         TCadastro_cliente c;
         c.cnpj = t->text(QStringLiteral("cnpj"));

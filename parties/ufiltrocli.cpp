@@ -25,11 +25,7 @@ Tregracodigo regrarepresentante(QWidget *janela, QLineEdit *codigo, QLineEdit *n
         return f->isActive() && f->recNo() > 0 && !f->text(QStringLiteral("codigo")).isEmpty();
     };
     r.localiza = [f](const QString &texto) {
-        f->close();
-        f->setFilter(QString());
-        f->setFiltered(false);
-        f->setIndexName(QString());
-        f->open();
+        f->reabretoda();
         return f->locate(QStringLiteral("codigo"), texto.toLongLong());
     };
     r.preenche = [f, codigo, nome] {

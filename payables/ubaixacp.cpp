@@ -30,11 +30,7 @@ namespace {
 
 void abretabela(Tabela *t)
 {
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
 }
 
 } // namespace
@@ -292,10 +288,9 @@ void Tfrmbaixacp::btokClick()
     try {
         pago = quitacp(p);
     } catch (const Terro &e) {
-        QApplication::beep();
-        exibealerta2(QStringLiteral("Não foi possível baixar  título. Comunique o suporte técnico "
+        recusa(QStringLiteral("Não foi possível baixar  título. Comunique o suporte técnico "
                                     "QEL relatando esta situação !"),
-                     e.mensagem(), std::nullopt, 0);
+                     e.mensagem(), std::nullopt);
         reject();
         return;
     }

@@ -414,11 +414,7 @@ void Tfrmcp::edtccEnter()
     };
     r.localiza = [](const QString &codigo) {
         Tabela *t = dm().tblcc;
-        t->close();
-        t->setFilter(QString());
-        t->setFiltered(false);
-        t->setIndexName(QString());
-        t->open();
+        t->reabretoda();
         return t->locate(QStringLiteral("codigo"), QString(QLatin1Char('0') + codigo).toLongLong());
     };
     r.preenche = [this] {
@@ -521,23 +517,13 @@ void Tfrmcp::altera()
 void Tfrmcp::apaga()
 {
     const Tatual a = atual();
-    if (!a.existe) {
-        recusa(QStringLiteral("Não existe título para excluir !"));
-        return;
-    }
-    if (!temacesso(253)) {
-        recusa(QStringLiteral("(253) Não autorizado !"));
-        return;
-    }
-    if (!confirma(QStringLiteral("O título selecionado será excluído ?!")))
-        return;
-    executa(lista, [&] {
-        try {
-            apagacp(a.nro);
-        } catch (const Terro &e) {
-            recusa(e.mensagem());
-        }
-    });
+    acao(lista,
+         {.existe = a.existe,
+          .semlinha = QStringLiteral("Não existe título para excluir !"),
+          .autorizado = [] { return temacesso(253); },
+          .semacesso = QStringLiteral("(253) Não autorizado !"),
+          .pergunta = QStringLiteral("O título selecionado será excluído ?!")},
+         [&] { apagacp(a.nro); });
 }
 
 void Tfrmcp::baixa()

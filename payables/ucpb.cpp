@@ -303,21 +303,14 @@ void Tfrmcpb::ordenapor(int ordem)
 void Tfrmcpb::estorna()
 {
     Tabela *t = dm().tblcp;
-    if (!t->isActive() || t->recNo() <= 0) {
-        recusa(QStringLiteral("Nãqo existe título para estornar !"));
-        return;
-    }
-    const qint64 nro = t->value(QStringLiteral("nro")).toLongLong();
-    const Tlida lido = lidodoestorno(t);
-    if (!confirma(QStringLiteral("O título selecionado será estornado !?")))
-        return;
-    executa(lista, [&] {
-        try {
-            estornacp(nro, lido);
-        } catch (const Terro &e) {
-            recusa(e.mensagem());
-        }
-    });
+    const bool existe = t->isActive() && t->recNo() > 0;
+    const qint64 nro = existe ? t->value(QStringLiteral("nro")).toLongLong() : 0;
+    const Tlida lido = existe ? lidodoestorno(t) : Tlida();
+    acao(lista,
+         {.existe = existe,
+          .semlinha = QStringLiteral("Nãqo existe título para estornar !"),
+          .pergunta = QStringLiteral("O título selecionado será estornado !?")},
+         [&] { estornacp(nro, lido); });
 }
 
 void Tfrmcpb::listagem()

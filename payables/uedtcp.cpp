@@ -302,11 +302,7 @@ Tregracodigo Tfrmedtcp::regracc()
     };
     r.localiza = [](const QString &codigo) {
         Tabela *t = dm().tblcc;
-        t->close();
-        t->setFilter(QString());
-        t->setFiltered(false);
-        t->setIndexName(QString());
-        t->open();
+        t->reabretoda();
         return t->locate(QStringLiteral("codigo"), QString(QLatin1Char('0') + codigo).toLongLong());
     };
     r.preenche = [this] {
@@ -416,14 +412,12 @@ void Tfrmedtcp::btsalvarClick()
         avisos = gravacp(t, novo);
     } catch (const Tconflito &e) {
         // Paid or changed at another workstation: the browser shows it as it is now.
-        QApplication::beep();
-        exibealerta2(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt, 0);
+        recusa(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt);
         reject();
         return;
     } catch (const Terro &e) {
         // Nothing was written: the window stays as the user left it, to try again.
-        QApplication::beep();
-        exibealerta2(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt, 0);
+        recusa(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt);
         return;
     }
     nrosalvo = t.nro;

@@ -100,11 +100,7 @@ Tfrmpromocao::Tfrmpromocao(QWidget *parent)
 void Tfrmpromocao::abre()
 {
     Tabela *t = dm().tblofertas;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
     t->first();
     mostradetalhes();
     lista->grade->setFocus();

@@ -61,11 +61,7 @@ QPixmap imagemqr(const QString &dados, int lado)
 
 void abretabela(Tabela *t)
 {
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
+    t->reabretoda();
 }
 
 } // namespace
@@ -472,27 +468,23 @@ void Tfrmbaixacr::btokClick()
     // The receipt comes before the rows are written, as the customer waits at the counter.
     const bool impresso = imprimerecibo();
     Tquitado r;
+    // Not written: a printed receipt must be thrown away.
+    auto naogravou = [impresso](const QString &porque) {
+        if (impresso)
+            recusa(QStringLiteral("A quitação não foi gravada !"),
+                   QStringLiteral("O recibo impresso não tem validade: descarte-o."),
+                   QStringList{porque});
+        else
+            recusa(QStringLiteral("A quitação não foi gravada !"), porque);
+    };
     try {
         r = quitacr(q);
     } catch (const Tconflito &e) {
-        QApplication::beep();
-        exibealerta2(QStringLiteral("A quitação não foi gravada !"),
-                     impresso ? QStringLiteral("O recibo impresso não tem validade: descarte-o.")
-                              : e.mensagem(),
-                     impresso ? std::optional<QStringList>(QStringList{e.mensagem()})
-                              : std::nullopt,
-                     0);
+        naogravou(e.mensagem());
         reject();
         return;
     } catch (const Terro &e) {
-        QApplication::beep();
-        if (impresso)
-            exibealerta2(QStringLiteral("A quitação não foi gravada !"),
-                         QStringLiteral("O recibo impresso não tem validade: descarte-o."),
-                         QStringList{e.mensagem()}, 0);
-        else
-            exibealerta2(QStringLiteral("A quitação não foi gravada !"), e.mensagem(), std::nullopt,
-                         0);
+        naogravou(e.mensagem());
         return;
     }
     for (const QString &a : std::as_const(r.avisos))

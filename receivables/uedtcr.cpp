@@ -165,11 +165,7 @@ void Tfrmedtcr::abre()
 {
     Tdm &d = dm();
     Tabela *cc = d.tblcc;
-    cc->close();
-    cc->setFilter(QString());
-    cc->setFiltered(false);
-    cc->setIndexName(QString());
-    cc->open();
+    cc->reabretoda();
     preenchecodigos(cbcc, cc);
     cbcc->setCurrentIndex(0);
     cbtipo->setCurrentIndex(0);
@@ -488,14 +484,12 @@ void Tfrmedtcr::btsalvarClick()
         avisos = gravacr(t, novo);
     } catch (const Tconflito &e) {
         // Another workstation settled, voided or changed it: the browser shows it as it is now.
-        QApplication::beep();
-        exibealerta2(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt, 0);
+        recusa(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt);
         reject();
         return;
     } catch (const Terro &e) {
         // Nothing was written: the window stays as the user left it, to try again.
-        QApplication::beep();
-        exibealerta2(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt, 0);
+        recusa(QStringLiteral("O título não foi gravado !"), e.mensagem(), std::nullopt);
         return;
     }
     for (const QString &a : std::as_const(avisos))

@@ -150,11 +150,7 @@ void abremovimento(QWidget *pai, const QVariant &cupom)
     }
     Tdm &d = dm();
     Tabela *v = d.tblcupom;
-    v->close();
-    v->setFilter(QString());
-    v->setFiltered(false);
-    v->setIndexName(QString());
-    v->open();
+    v->reabretoda();
     if (!v->locate(QStringLiteral("numero"), cupom.toLongLong()))
         return;
     d.tblcupom1->open();

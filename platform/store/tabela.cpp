@@ -988,6 +988,15 @@ void Tabela::open()
     emitCurrentChanged();
 }
 
+void Tabela::reabretoda()
+{
+    close();
+    setFilter(QString());
+    setFiltered(false);
+    setIndexName(QString());
+    open();
+}
+
 void Tabela::close()
 {
     if (m_state == TableState::Inactive)

@@ -56,6 +56,9 @@ public:
     // --- Opening, order and filter --------------------------------------------------------------
     void open();
     void close();
+    // Open again over the whole table: no filter, the key's order (what a window does that needs
+    // every row whatever the last window left).
+    void reabretoda();
     bool isActive() const override { return m_state != TableState::Inactive; }
     TableState state() const { return m_state; }
     // Reloads the keys, keeping the current row when it is still there.

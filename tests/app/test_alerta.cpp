@@ -13,7 +13,6 @@
 class Alerta : public ::testing::Test {
 protected:
     void SetUp() override { teste::limpaDialogos(); }
-    void TearDown() override { EXPECT_EQ(teste::respostasPendentes(), 0); }
 };
 
 TEST_F(Alerta, MessageClosesOnEnterAndOnEscAndAnswersFalse)

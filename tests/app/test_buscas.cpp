@@ -30,7 +30,6 @@ protected:
             "('2611606','PE',5,'RECIFE'),('3547809','SP',6,'SANTO ANDRE')"));
         amb->cria();
     }
-    void TearDown() override { EXPECT_EQ(teste::respostasPendentes(), 0); }
 
     std::unique_ptr<teste::Ambiente> amb;
 };

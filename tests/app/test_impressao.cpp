@@ -32,7 +32,6 @@ protected:
         amb->local().exec(QStringLiteral("UPDATE path SET TA_Impressora_modelo=1"));
         amb->cria();
     }
-    void TearDown() override { EXPECT_EQ(teste::respostasPendentes(), 0); }
 
     static QString impressora(const teste::Escuta &e)
     {

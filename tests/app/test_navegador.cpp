@@ -127,7 +127,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 
@@ -181,6 +180,52 @@ TEST_P(Navegador, MarksAndTotalsComeFromTheDatabaseAfterEveryAction)
     n.btapaga->setEnabled(false);
     teste::enviaTecla(n.lista->grade, Qt::Key_Delete);
     EXPECT_EQ(n.edtnominal->text(), formatavalor(125.5));
+}
+
+// A guarded action asks in order (a row, its state, the access, the question) and says only the
+// first that fails; the refusal its work throws is said once and the list read again.
+TEST_P(Navegador, AGuardedActionStopsAtTheFirstCheckThatFails)
+{
+    Tnavteste n;
+    n.show();
+    int feitas = 0;
+    bool autorizado = false;
+    const Tnavegador::Texige todas{.existe = true,
+                                   .semlinha = QStringLiteral("sem linha"),
+                                   .recusa = QString(),
+                                   .autorizado = [&] { return autorizado; },
+                                   .semacesso = QStringLiteral("sem acesso"),
+                                   .pergunta = QStringLiteral("confirma ?!")};
+    auto faz = [&] { ++feitas; };
+    Tnavegador::Texige e = todas;
+    e.existe = false;
+    e.recusa = QStringLiteral("estado");
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_FALSE(n.acao(n.lista, e, faz));
+    e.existe = true;
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_FALSE(n.acao(n.lista, e, faz));
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_FALSE(n.acao(n.lista, todas, faz));
+    autorizado = true;
+    teste::respondeTeclas({Qt::Key_Escape}); // "no" to the question
+    EXPECT_FALSE(n.acao(n.lista, todas, faz));
+    EXPECT_EQ(teste::mensagensVistas(),
+              (QStringList{QStringLiteral("sem linha"), QStringLiteral("estado"),
+                           QStringLiteral("sem acesso"), QStringLiteral("confirma ?!")}));
+    EXPECT_EQ(feitas, 0);
+
+    teste::limpaDialogos();
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_TRUE(n.acao(n.lista, todas, faz));
+    EXPECT_EQ(feitas, 1);
+    // The work's refusal, once; the list reads the database again.
+    amb->executa(QStringLiteral("update cr set valor=200 where nro=1"));
+    teste::respondeTeclas({Qt::Key_Return});
+    EXPECT_FALSE(n.acao(n.lista, {}, [] { throw Terro(QStringLiteral("recusado")); }));
+    EXPECT_EQ(teste::mensagensVistas(),
+              (QStringList{QStringLiteral("confirma ?!"), QStringLiteral("recusado")}));
+    EXPECT_EQ(n.edtnominal->text(), formatavalor(285.5));
 }
 
 TEST_P(Navegador, RowColoursFollowDueDateAndMark)

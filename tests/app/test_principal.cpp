@@ -45,7 +45,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         esquecemodulos();
         ganchohistoricocliente().registra(nullptr);
     }

@@ -33,7 +33,6 @@ protected:
         amb->cria();
         sessao() = Tsessao();
     }
-    void TearDown() override { EXPECT_EQ(teste::respostasPendentes(), 0); }
 
     // Types into the password window as a user: user, Enter, password, Enter.
     static void digitaSenha(const QString &usuario, const QString &senha)

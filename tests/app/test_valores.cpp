@@ -84,7 +84,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

@@ -48,12 +48,7 @@ namespace {
 
 const QDate dia(2024, 5, 20);
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 class JanelasCaixa : public ::testing::Test {
 protected:
@@ -94,7 +89,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 
@@ -110,12 +104,7 @@ protected:
     std::unique_ptr<teste::Ambiente> amb;
 };
 
-template<typename T> T *como(QWidget *w)
-{
-    T *t = qobject_cast<T *>(w);
-    EXPECT_NE(t, nullptr) << (w ? w->metaObject()->className() : "null");
-    return t;
-}
+using teste::como;
 
 } // namespace
 
@@ -613,7 +602,6 @@ TEST_F(JanelasCaixa, BalanceComputedTwiceKeepsOneRow)
               QStringLiteral("O balanço selecionado será excluído !"));
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM balanco")), 0);
     teste::enviaTecla(b.lista->grade, Qt::Key_Delete); // nothing selected: nothing asked
-    EXPECT_EQ(teste::respostasPendentes(), 0);
 }
 
 namespace {

@@ -30,12 +30,7 @@ namespace {
 
 const QDate hojeFixo(2024, 5, 20);
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 // The administrator holds the expense codes; the cashier none of them. Passwords are asked.
 class JanelasDesp : public ::testing::Test {
@@ -65,7 +60,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

@@ -32,12 +32,7 @@ using tesorel::http::Response;
 
 namespace {
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 QByteArray envelope(const QByteArray &infCons)
 {
@@ -151,7 +146,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         qunsetenv("TESOREL_WEBSERVICE_HOST");
         qunsetenv("TESOREL_WEBSERVICE_PORTA");
     }

@@ -39,12 +39,7 @@ using tesorel::store::Engine;
 
 namespace {
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 QByteArray conteudo(const QString &caminho)
 {
@@ -184,7 +179,6 @@ protected:
 
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         acbr.reset();
         servidor.para();
         ajustes.clear();

@@ -27,13 +27,7 @@
 
 namespace {
 
-// Makes a window the active one, so that focus moves send the events a user's would.
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 class JanelasCli : public ::testing::Test {
 protected:
@@ -67,7 +61,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         qunsetenv("TESOREL_WEBSERVICE_HOST");
         qunsetenv("TESOREL_WEBSERVICE_PORTA");
         soltarelogio();

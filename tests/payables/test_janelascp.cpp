@@ -39,12 +39,7 @@ namespace {
 
 const QDate dia0(2024, 3, 15);
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 // A shop whose movement counter stands at 40; the administrator holds the payables' codes, the
 // cashier none; passwords are asked. Open titles:
@@ -109,7 +104,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

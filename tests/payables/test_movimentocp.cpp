@@ -57,6 +57,5 @@ TEST(MovimentoCp, ShowsThePurchasesDanfeAndKeepsTheRow)
     f.btvermovimento->click();
     EXPECT_TRUE(previa);
     EXPECT_EQ(cp->value(QStringLiteral("nro")).toLongLong(), 2);
-    EXPECT_EQ(teste::respostasPendentes(), 0);
     soltarelogio();
 }

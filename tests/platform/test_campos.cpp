@@ -19,12 +19,7 @@ using namespace tesorel::ui;
 
 namespace {
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 // The ways text comes from the user into a box.
 enum class Via { digitado, ctrlV, shiftInsert, menu, arrastado };

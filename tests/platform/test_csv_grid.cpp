@@ -87,7 +87,6 @@ protected:
         ASSERT_TRUE(m_pasta.isValid());
         teste::limpaDialogos();
     }
-    void TearDown() override { EXPECT_EQ(teste::respostasPendentes(), 0); }
     QTemporaryDir m_pasta{QDir::current().filePath(QStringLiteral("csvXXXXXX"))};
 };
 

@@ -561,7 +561,6 @@ TEST(Relatorio, PreviewShowsEveryPage)
     const OutputResult saida = showPreview(r);
     EXPECT_TRUE(saida.ok) << saida.error.toStdString();
     EXPECT_EQ(paginas, 3);
-    EXPECT_EQ(teste::respostasPendentes(), 0);
 }
 
 TEST(Relatorio, PrinterThatDoesNotExistIsRefused)

@@ -23,13 +23,7 @@ using tesorel::store::Tabela;
 
 namespace {
 
-// Makes a window the active one, so that focus moves send the events a user's would.
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 // The texts of every wait notice shown while it lives.
 class Avisos : public QObject {
@@ -70,7 +64,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

@@ -29,12 +29,7 @@ namespace {
 
 const QDate dia0(2024, 5, 20);
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 // The administrator holds the receivables' codes, the cashier none. Passwords are asked.
 class JanelaCr : public ::testing::Test {
@@ -85,7 +80,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

@@ -22,12 +22,7 @@ namespace {
 
 const QDate dia0(2024, 5, 20);
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 QString dia(int deslocamento)
 {
@@ -66,7 +61,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

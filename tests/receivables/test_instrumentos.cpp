@@ -35,12 +35,7 @@ namespace {
 
 const QDate dia0(2024, 5, 20);
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 // Every blank run as one blank: what pdftotext lays out across columns or wrapped lines.
 QString junto(const QStringList &paginas)
@@ -113,7 +108,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

@@ -28,12 +28,7 @@ using tesorel::store::Tabela;
 
 namespace {
 
-void ativa(QWidget *w)
-{
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-}
+using teste::ativa;
 
 QByteArray esperado(const char *nome)
 {
@@ -69,7 +64,6 @@ protected:
     }
     void TearDown() override
     {
-        EXPECT_EQ(teste::respostasPendentes(), 0);
         soltarelogio();
     }
 

@@ -253,6 +253,13 @@ void reativacaoTardia(bool tardia)
     estado().tardia = tardia;
 }
 
+void ativa(QWidget *w)
+{
+    w->show();
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+}
+
 int respostasPendentes()
 {
     return static_cast<int>(estado().fila.size());

@@ -5,6 +5,7 @@
 #include "tests/support/qt_gtest.h"
 
 #include <QList>
+#include <gtest/gtest.h>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -35,6 +36,16 @@ void digita(QWidget *janela, const QString &texto);
 // opened it has gone on; by default the answers give it back at once. With `tardia`, as the window
 // manager does (until limpaDialogos()).
 void reativacaoTardia(bool tardia);
+
+// Shows the window and makes it the active one, as the user bringing it up would.
+void ativa(QWidget *w);
+// The window as the class the test expects it to be (a failure, and null, when it is not).
+template<typename T> T *como(QWidget *w)
+{
+    T *t = qobject_cast<T *>(w);
+    EXPECT_NE(t, nullptr) << (w ? w->metaObject()->className() : "null");
+    return t;
+}
 
 const QList<DialogoVisto> &dialogosVistos();
 QStringList mensagensVistas(); // first text of each dialog seen

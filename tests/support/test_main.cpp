@@ -39,6 +39,18 @@ void manipulador(QtMsgType tipo, const QMessageLogContext &, const QString &msg)
         fprintf(stderr, "%s\n", qPrintable(msg));
 }
 
+// Every test ends with the answers it queued used up: one left over means a dialog it expected
+// never opened. Said here once for every test program.
+class Respostas : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        if (const int n = teste::respostasPendentes(); n > 0) {
+            ADD_FAILURE() << n << " answer(s) queued for dialogs that never opened";
+            teste::limpaDialogos();
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -55,6 +67,7 @@ int main(int argc, char **argv)
         return 2;
     }
     teste::instalaRespondedor();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Respostas);
     const int rc = RUN_ALL_TESTS();
     QDir::setCurrent(QDir::tempPath());
     return rc;
