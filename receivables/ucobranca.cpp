@@ -386,6 +386,26 @@ Tboleto boletodotitulo(qint64 nro)
     return s;
 }
 
+QList<Tboleto> boletosdalista(const Tabela *lista)
+{
+    QString onde = QStringLiteral("marca=true and baixado<>true and anulado<>true");
+    if (lista->filtered() && !lista->filter().trimmed().isEmpty())
+        onde = QLatin1Char('(') + lista->filter() + QStringLiteral(") and ") + onde;
+    QList<qint64> nros;
+    for (const QVariantMap &m :
+         linhas(QStringLiteral("select nro from cr where ") + onde + QStringLiteral(" order by nro")))
+        nros << m.value(QStringLiteral("nro")).toLongLong();
+    if (nros.isEmpty() && lista->isActive() && lista->recNo() > 0 &&
+        !lista->value(QStringLiteral("codigo")).isNull())
+        nros << lista->value(QStringLiteral("nro")).toLongLong();
+    if (nros.isEmpty())
+        throw Terro(QStringLiteral("Não há título para o boleto !"));
+    QList<Tboleto> r;
+    for (qint64 n : nros)
+        r << boletodotitulo(n);
+    return r;
+}
+
 // --- Remittance ---------------------------------------------------------------------------------
 
 Tremessa geraremessa(qint64 codigo, const Tabela *lista, bool reenvia)

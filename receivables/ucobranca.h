@@ -68,6 +68,10 @@ struct Tboleto {
 // the slip cannot carry, a slip already at the bank with another amount or due date).
 Tboleto boletodotitulo(qint64 nro);
 
+// The slips of the list's marked open titles; with none marked, of its current title. Throws Terro
+// at the first title that cannot have one, or when there is no title.
+QList<Tboleto> boletosdalista(const tesorel::store::Tabela *lista);
+
 // A remittance written: its number, file and what it carries.
 struct Tremessa {
     qint64 banco = 0;
