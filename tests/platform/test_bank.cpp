@@ -2,6 +2,8 @@
 // files laid out field by field as the FEBRABAN layout places them.
 #include "platform/bank/boleto.h"
 #include "platform/bank/cnab240.h"
+#include "platform/bank/statement.h"
+#include "platform/text/cp1252.h"
 
 #include <gtest/gtest.h>
 
@@ -318,4 +320,78 @@ TEST(Cnab240, BadReturnsAreRefused)
         EXPECT_FALSE(readReturn(arquivo(r), &erro)) << c.caso;
         EXPECT_TRUE(erro.contains(QString::fromUtf8(c.motivo))) << c.caso << ": " << s(erro);
     }
+}
+
+// --- Statements ------------------------------------------------------------------------------------
+
+namespace {
+
+QString extrato(const char *nome)
+{
+    return qEnvironmentVariable("TESOREL_FONTES") + QStringLiteral("/tests/platform/extratos/") +
+           QString::fromLatin1(nome);
+}
+
+} // namespace
+
+// OFX 1.x in SGML written in Windows-1252 and OFX 2.x in XML written in UTF-8 read alike: the
+// account, the day of each posting, signed amounts to the centavo, the accents; a repeated
+// transaction id once; the bank's fee and its reversal as two lines.
+TEST(Extrato, OfxOfBothGenerationsAndEncodings)
+{
+    QString erro;
+    const auto sgml = readOfx(extrato("itau_sgml_cp1252.ofx"), &erro);
+    ASSERT_TRUE(sgml) << s(erro);
+    EXPECT_EQ(s(sgml->branch), "0057");
+    EXPECT_EQ(s(sgml->account), "12345-7");
+    ASSERT_EQ(sgml->lines.size(), 4);
+    EXPECT_EQ(sgml->repeated, 1);
+    const StatementLine &d = sgml->lines.at(0);
+    EXPECT_EQ(s(d.id), "202612150001");
+    EXPECT_EQ(d.date, QDate(2026, 12, 15));
+    EXPECT_EQ(d.centavos, 15000);
+    EXPECT_EQ(s(d.description), "DEPÓSITO EM DINHEIRO");
+    EXPECT_EQ(s(d.document), "000123");
+    EXPECT_EQ(sgml->lines.at(1).centavos, -1250);
+    EXPECT_EQ(s(sgml->lines.at(1).description), "TARIFA BANCÁRIA COBRANÇA");
+    EXPECT_EQ(sgml->lines.at(2).centavos, 1250);
+    EXPECT_EQ(sgml->lines.at(2).date, QDate(2026, 12, 17));
+    EXPECT_EQ(s(sgml->lines.at(3).description), "LIQUIDAÇÃO BOLETO JOSÉ DA CONCEIÇÃO");
+
+    const auto xml = readStatement(extrato("bb_xml_utf8.ofx"), &erro);
+    ASSERT_TRUE(xml) << s(erro);
+    EXPECT_EQ(s(xml->bankId), "001");
+    ASSERT_EQ(xml->lines.size(), 2);
+    EXPECT_EQ(xml->lines.at(0).centavos, -123456);
+    EXPECT_EQ(s(xml->lines.at(0).description), "Pagamento de título - Fornecedor São João Ltda");
+    EXPECT_EQ(xml->lines.at(1).centavos, Q_INT64_C(9999999999));
+    EXPECT_EQ(xml->lines.at(1).date, QDate(2026, 12, 3));
+
+    EXPECT_FALSE(readOfx(extrato("../test_bank.cpp"), &erro));
+}
+
+// A CSV statement in either encoding: the heading and the balance lines passed over, amounts in the
+// Brazilian and the plain form, equal lines kept apart with ids that come out the same each time.
+TEST(Extrato, CsvOfTheBanks)
+{
+    const QString texto = QStringLiteral("Data;Histórico;Valor\r\n"
+                                         "15/12/2026;DEPÓSITO;1.234,56\r\n"
+                                         "16/12/2026;TARIFA;-12,50\r\n"
+                                         "16/12/2026;TARIFA;-12,50\r\n"
+                                         "17/12/2026;SALDO DO DIA;\r\n"
+                                         "2026-12-18;\"PIX RECEBIDO; JOÃO\";99.5\r\n");
+    for (const QByteArray &bytes : {texto.toUtf8(), tesorel::text::toCp1252(texto)}) {
+        QString erro;
+        const auto st = readCsv(bytes, &erro);
+        ASSERT_TRUE(st) << s(erro);
+        ASSERT_EQ(st->lines.size(), 4);
+        EXPECT_EQ(st->lines.at(0).centavos, 123456);
+        EXPECT_EQ(s(st->lines.at(0).description), "DEPÓSITO");
+        EXPECT_EQ(st->lines.at(1).centavos, -1250);
+        EXPECT_NE(st->lines.at(1).id, st->lines.at(2).id);
+        EXPECT_EQ(st->lines.at(3).date, QDate(2026, 12, 18));
+        EXPECT_EQ(st->lines.at(3).centavos, 9950);
+        EXPECT_EQ(readCsv(bytes)->lines.at(2).id, st->lines.at(2).id);
+    }
+    EXPECT_FALSE(readCsv("nada por aqui\n"));
 }
