@@ -13,6 +13,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <functional>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +32,28 @@ using tesorel::ui::rotulado;
 namespace bank = tesorel::bank;
 
 namespace {
+
+// The keys of a grid in a form: Enter runs the action, the function keys and Esc are the window's,
+// the arrows stay the grid's own (in the focus chain, Down would leave it).
+class TeclasDaGrade : public QObject {
+public:
+    TeclasDaGrade(QObject *pai, std::function<bool(QKeyEvent *)> acao)
+        : QObject(pai)
+        , m_acao(std::move(acao))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress && m_acao(static_cast<QKeyEvent *>(e)))
+            return true;
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    std::function<bool(QKeyEvent *)> m_acao;
+};
 
 ColunaGrade col(const char *campo, const char *titulo, int largura)
 {
@@ -428,7 +453,13 @@ Tfrmretorno::Tfrmretorno(const Tprevia &previa, QWidget *parent)
     v->addWidget(gridlinhas, 1);
     v->addLayout(botoes);
     resize(1100, 520);
-    cadeia->adiciona(gridlinhas);
+    gridlinhas->installEventFilter(new TeclasDaGrade(gridlinhas, [this](QKeyEvent *e) {
+        if (e->key() == Qt::Key_Escape) {
+            esc();
+            return true;
+        }
+        return teclafuncao(e->key(), e->modifiers());
+    }));
 }
 
 bool Tfrmretorno::teclafuncao(int key, Qt::KeyboardModifiers)
