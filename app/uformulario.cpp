@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 using tesorel::ui::Campo;
 
@@ -19,6 +20,79 @@ bool confirma(const QString &texto)
     QApplication::beep();
     return exibealerta(texto, 1);
 }
+
+// --- The money box -------------------------------------------------------------------------------
+
+Tcampovalor::Tcampovalor(QWidget *parent, Tsinal sinal, bool arredonda)
+    : Campo(parent)
+    , m_sinal(sinal)
+    , m_arredonda(arredonda)
+{
+    tesorel::ui::comovalor(this);
+    // Every amount it takes shows whole.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-9.999.999.999.999,99")) + 16);
+    setConfere([this] {
+        const QString porque = recusado();
+        if (porque.isEmpty())
+            return true;
+        m_pendente = false;
+        recusa(porque);
+        selectAll();
+        return false;
+    });
+    connect(this, &Campo::saida, this, &Tcampovalor::saiu);
+}
+
+QString Tcampovalor::recusado(bool pedido) const
+{
+    const Tsinal sinal = pedido || m_sinal != Tsinal::positivo ? m_sinal : Tsinal::naonegativo;
+    return valordigitado(text(), sinal, m_arredonda).recusa;
+}
+
+std::optional<double> Tcampovalor::valor() const
+{
+    return valordigitado(text(), m_sinal == Tsinal::positivo ? Tsinal::naonegativo : m_sinal,
+                         m_arredonda)
+        .valor;
+}
+
+void Tcampovalor::setValor(double valor)
+{
+    setText(formatavalor(valor));
+}
+
+std::optional<double> Tcampovalor::confere()
+{
+    const QString porque = recusado(true);
+    if (porque.isEmpty())
+        return valor();
+    m_pendente = false;
+    recusa(porque);
+    tesorel::ui::CadeiaFoco::vai(this);
+    return std::nullopt;
+}
+
+void Tcampovalor::saiu()
+{
+    if (const auto v = valor()) {
+        setValor(*v);
+        return;
+    }
+    // Left by a click or a key of its own: the message once the focus has settled where the user
+    // put it, then back here. Not when the window is gone, nor when the user came back already.
+    m_pendente = true;
+    QTimer::singleShot(0, this, [this] {
+        if (!m_pendente)
+            return;
+        m_pendente = false;
+        if (!isVisible() || hasFocus() || valor())
+            return;
+        recusa(recusado());
+        tesorel::ui::CadeiaFoco::vai(this);
+    });
+}
+
+// --- The form -----------------------------------------------------------------------------------
 
 Tformulario::Tformulario(QWidget *parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
@@ -51,12 +125,17 @@ Campo *Tformulario::campotexto(const char *nome, const tesorel::store::TableDef 
     return c;
 }
 
-Campo *Tformulario::campovalor(const char *nome, int tamanho, bool negativo)
+Tcampovalor *Tformulario::campovalor(const char *nome, Tsinal sinal)
 {
-    Campo *c = novo(nome);
-    tesorel::ui::comovalor(c, tamanho, negativo);
-    connect(c, &Campo::saida, c,
-            [c] { c->setText(formatavalor(valordotextoopcional(c->text()).value_or(0))); });
+    auto *c = new Tcampovalor(this, sinal);
+    c->setObjectName(QLatin1String(nome));
+    return c;
+}
+
+Tcampovalor *Tformulario::campopercentual(const char *nome)
+{
+    auto *c = new Tcampovalor(this, Tsinal::naonegativo, true);
+    c->setObjectName(QLatin1String(nome));
     return c;
 }
 

@@ -2,10 +2,12 @@
 
 // The entry-form kit: a window whose opening work runs once, whose boxes know what they take and
 // go through one focus chain; one refusal; one rule for a code box and its lookup.
+#include "common/uvalores.h"
 #include "platform/ui/formulario.h"
 
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 namespace tesorel::store {
 struct TableDef;
@@ -15,6 +17,38 @@ struct TableDef;
 void recusa(const QString &texto);
 // A question after the beep; true when confirmed.
 bool confirma(const QString &texto);
+
+// The one money box. It reads an amount typed or pasted as people write it ("1.234,56", "1234,56",
+// "R$ 1.234,56"; the keypad's point as a comma; "1.500" is 1,50) and, when left, shows it as money
+// text. A text that is no amount, above the limit, past the centavo or of a sign the box does not
+// take is refused with the messages the operations use: Enter, Down and Up stay in the box, a
+// click elsewhere brings the user back, and what was typed stays there to be mended. Never a
+// silent 0.
+class Tcampovalor : public tesorel::ui::Campo {
+    Q_OBJECT
+public:
+    // `sinal`: the amounts the box takes (a positive one refuses 0 only when the amount is asked
+    // for, never while the user passes through it). `arredonda`: decimals past the centavo are
+    // rounded, for the rates shown as money text.
+    explicit Tcampovalor(QWidget *parent, Tsinal sinal = Tsinal::positivo, bool arredonda = false);
+
+    // The amount the box holds, or nothing while its text is refused.
+    std::optional<double> valor() const;
+    // Why the text is refused (the zero of a positive box only when `pedido`); empty when taken.
+    QString recusado(bool pedido = false) const;
+    // The amount as money text.
+    void setValor(double valor);
+    // The amount a window asks for (to save it, to ask about it): nothing, after the refusal
+    // (beep, message, the focus back in the box with its text), when the box cannot give it.
+    std::optional<double> confere();
+
+private:
+    void saiu();
+
+    Tsinal m_sinal;
+    bool m_arredonda;
+    bool m_pendente = false; // a refusal waiting for the focus to settle
+};
 
 class Tformulario : public QDialog {
     Q_OBJECT
@@ -33,8 +67,10 @@ protected:
     Campo *campotexto(const char *nome, int tamanho, Caixa caixa = Caixa::Maiusculas);
     Campo *campotexto(const char *nome, const tesorel::store::TableDef &tabela, const char *coluna,
                       Caixa caixa = Caixa::Maiusculas, int limite = 0);
-    // An amount; leaving it writes it again as money (no value reads as 0).
-    Campo *campovalor(const char *nome, int tamanho, bool negativo = false);
+    // An amount (Tcampovalor).
+    Tcampovalor *campovalor(const char *nome, Tsinal sinal = Tsinal::positivo);
+    // A rate shown as money text: the same box, never negative, rounded to the centavo.
+    Tcampovalor *campopercentual(const char *nome);
     // A rate; leaving it writes it again as a rate.
     Campo *campotaxa(const char *nome, int tamanho);
     Campo *campodata(const char *nome);

@@ -104,8 +104,9 @@ Tfrmedtcaixa::Tfrmedtcaixa(QWidget *parent)
     edthora->setInputMask(QStringLiteral("99:99:99"));
     edtdescricao = campotexto("edtdescricao", cx, "descricao", Caixa::Maiusculas, 60);
     edtdoc = campotexto("edtdoc", cx, "documento", Caixa::Maiusculas, 20);
-    edtentrada = campovalor("edtentrada", 14);
-    edtsaida = campovalor("edtsaida", 14);
+    // One of the two is 0; an entry of nothing has the window's own message.
+    edtentrada = campovalor("edtentrada", Tsinal::naonegativo);
+    edtsaida = campovalor("edtsaida", Tsinal::naonegativo);
     edtforma = campotexto("edtforma", cx, "forma", Caixa::Livre, 20);
     for (Campo *c : {edtdescricao, edtdoc, edtforma})
         c->setRecusados(aspas);
@@ -237,14 +238,20 @@ void Tfrmedtcaixa::buscaforma()
 
 void Tfrmedtcaixa::btsalvarClick()
 {
+    const auto lidaentrada = edtentrada->confere();
+    if (!lidaentrada)
+        return;
+    const auto lidasaida = edtsaida->confere();
+    if (!lidasaida)
+        return;
     const QDate data = textoparadata(edtdata->text()).value_or(hoje());
     edtdata->setText(datatexto(data));
     if (foradoperiodo(data) && !pedesenha(1110, sessao().pedirsenha)) {
         recusa(QStringLiteral("A data do lançamento está fora do período !"));
         return;
     }
-    const double entrada = valordotextoopcional(edtentrada->text()).value_or(0);
-    const double saida = valordotextoopcional(edtsaida->text()).value_or(0);
+    const double entrada = *lidaentrada;
+    const double saida = *lidasaida;
     // With no account or no cost centre registered there is no code to write either.
     if (edtforma->text().trimmed().isEmpty() || entrada + saida <= 0 ||
         codigodoitem(cbtipo->currentText()) <= 0 || codigodoitem(cbcc->currentText()) <= 0) {

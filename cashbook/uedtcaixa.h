@@ -21,7 +21,8 @@ public:
     // The number of the row written; 0 while nothing was saved.
     qint64 nrosalvo = 0;
 
-    Campo *edtdata, *edthora, *edtdescricao, *edtdoc, *edtentrada, *edtsaida, *edtforma;
+    Campo *edtdata, *edthora, *edtdescricao, *edtdoc, *edtforma;
+    Tcampovalor *edtentrada, *edtsaida;
     QComboBox *cbtipo, *cbcc;
     tesorel::ui::Memo *edtobs;
     QPushButton *btsalvar, *btvolta;

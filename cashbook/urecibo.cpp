@@ -55,7 +55,7 @@ Tfrmrecibo::Tfrmrecibo(QWidget *parent)
     btbuscaforn->setFixedWidth(36);
     edtnome = campoleitura("edtnome");
     edtdoc = campotexto("edtdoc", cx, "documento", Caixa::Maiusculas);
-    edtvalor = campovalor("edtvalor", 14);
+    edtvalor = campovalor("edtvalor");
     edtdescricao = campotexto("edtdescricao", cx, "descricao", Caixa::Maiusculas);
     for (Campo *c : {edtdoc, edtdescricao})
         c->setRecusados(aspas);
@@ -107,13 +107,18 @@ Tfrmrecibo::Tfrmrecibo(QWidget *parent)
     // Up in the code box goes forward, as it always has.
     connect(edtcodigo, &Campo::acima, this, [this] { CadeiaFoco::vai(edtdoc); });
 
-    // Leaving a box: the value as money, a wrong date today's.
-    for (Campo *c : {edtdata, edtcodigo, edtdoc, edtvalor, edtdescricao})
+    // Leaving a box: the value as money (the box's own rule), a wrong date today's.
+    for (Campo *c : {edtdata, edtcodigo, edtdoc, edtdescricao})
         connect(c, &Campo::saida, this, [this] {
-            edtvalor->setText(formatavalor(valordotextoopcional(edtvalor->text()).value_or(0)));
+            if (const auto v = edtvalor->valor())
+                edtvalor->setValor(*v);
             if (!textoparadata(edtdata->text()))
                 edtdata->setText(datatexto(hoje()));
         });
+    connect(edtvalor, &Campo::saida, this, [this] {
+        if (!textoparadata(edtdata->text()))
+            edtdata->setText(datatexto(hoje()));
+    });
 }
 
 void Tfrmrecibo::abre()
@@ -187,12 +192,15 @@ bool Tfrmrecibo::teclafuncao(int key, Qt::KeyboardModifiers)
 
 void Tfrmrecibo::btsalvarClick()
 {
+    const auto quantia = edtvalor->confere();
+    if (!quantia)
+        return;
     Trecibolivre r;
     const QDate data = textoparadata(edtdata->text()).value_or(hoje());
     edtdata->setText(datatexto(data));
     r.data = edtdata->text();
     r.documento = edtdoc->text();
-    r.quantia = valordotextoopcional(edtvalor->text()).value_or(0);
+    r.quantia = *quantia;
     r.valor = formatavalor(r.quantia);
     edtvalor->setText(r.valor);
     r.descricao = edtdescricao->text();

@@ -13,7 +13,8 @@ class Tfrmrecibo : public Tformulario {
 public:
     explicit Tfrmrecibo(QWidget *parent = nullptr);
 
-    Campo *edtdata, *edtcodigo, *edtnome, *edtdoc, *edtvalor, *edtdescricao;
+    Campo *edtdata, *edtcodigo, *edtnome, *edtdoc, *edtdescricao;
+    Tcampovalor *edtvalor;
     QPushButton *btbuscaforn, *btsalvar, *btvolta;
     QGroupBox *rgtipo;
     QRadioButton *rbwindows, *rb40, *rb80;

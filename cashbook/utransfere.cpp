@@ -61,7 +61,8 @@ Tfrmtransferencia::Tfrmtransferencia(QWidget *parent)
     edtdoc = campotexto("edtdoc", cx, "documento", Caixa::Maiusculas, 20);
     for (Campo *c : {edtdescricao, edtdoc})
         c->setRecusados(aspas);
-    edtvalor = campovalor("edtvalor", 14);
+    // Nothing to move is let go without a word, as it always was.
+    edtvalor = campovalor("edtvalor", Tsinal::naonegativo);
     // Filled only by the lookup: any key typed in it opens it.
     edtforma = campotexto("edtforma", cx, "forma", Caixa::Livre, 20);
     edtforma->setReadOnly(true);
@@ -264,11 +265,16 @@ void Tfrmtransferencia::enterfuncionario(Campo *codigo, Campo *nome, QWidget *de
 
 void Tfrmtransferencia::btsalvarClick()
 {
-    const double valor = valordotextoopcional(edtvalor->text()).value_or(0);
+    const auto lido = edtvalor->confere();
+    if (!lido)
+        return;
+    const double valor = *lido;
+    edtvalor->setValor(valor);
     if (valor <= 0 || edtfuncsaida->text().trimmed().isEmpty() ||
         edtfuncentrada->text().trimmed().isEmpty())
         return;
-    if (!confirma(QStringLiteral("Será realizada uma transferência de valor !")))
+    if (!confirma(QStringLiteral("Será realizada uma transferência de valor de R$ ") +
+                  formatavalor(valor).trimmed() + QStringLiteral(" !")))
         return;
     Ttransferencia t;
     t.data = textoparadata(edtdata->text()).value_or(hoje());
@@ -300,7 +306,7 @@ void Tfrmtransferencia::imprimerecibo(const QString &saida, const QString &entra
     r.data = edtdata->text();
     r.documento = edtdoc->text();
     r.valor = edtvalor->text();
-    r.quantia = valordotextoopcional(edtvalor->text()).value_or(0);
+    r.quantia = edtvalor->valor().value_or(0);
     r.saida = saida;
     r.entrada = entrada;
     if (rbnenhum->isChecked())

@@ -14,7 +14,8 @@ class Tfrmtransferencia : public Tformulario {
 public:
     explicit Tfrmtransferencia(QWidget *parent = nullptr);
 
-    Campo *edtdata, *edthora, *edtdescricao, *edtdoc, *edtvalor, *edtforma;
+    Campo *edtdata, *edthora, *edtdescricao, *edtdoc, *edtforma;
+    Tcampovalor *edtvalor;
     QComboBox *cbtiposaida, *cbtipoentrada;
     Campo *edtfuncsaida, *edtnomefuncsaida, *edtfuncentrada, *edtnomefuncentrada;
     QPushButton *btbuscasaida, *btbuscaentrada, *btsalvar, *btvolta;

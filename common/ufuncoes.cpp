@@ -62,9 +62,12 @@ QString mascarabrasileira(const QString &decimal)
     return r;
 }
 
+// Right-aligned in 14, the width of the columns, receipts and boxes made for amounts up to
+// 999.999.999,99; a longer text keeps every character: an amount cut on the left is another
+// amount.
 QString em14(const QString &texto)
 {
-    return QString(espacos(10) + texto).right(14);
+    return texto.size() >= 14 ? texto : espacos(int(14 - texto.size())) + texto;
 }
 
 // The 15-significant-digit decimal text of a number, in fixed notation ("2.00050000000000").

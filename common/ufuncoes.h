@@ -20,9 +20,11 @@ double arredondaabnt(double valor, int casas);
 
 // formatavalor, formatataxa and numerosql throw Terro for a value that is no number (NaN,
 // infinity).
-QString formatavalor(double valor); // "###,###,##0.00" right-aligned in 14
-QString formataqtde(double valor);  // "##,###,##0.000" right-aligned in 14
-QString formatataxa(double valor);  // "###,###,##0.00000" right-aligned in 14
+// Right-aligned in 14 characters, or wider when the number needs it: never a digit or the sign
+// dropped.
+QString formatavalor(double valor); // "###,###,##0.00"
+QString formataqtde(double valor);  // "##,###,##0.000"
+QString formatataxa(double valor);  // "###,###,##0.00000"
 QString formatatextovalor(const QString &texto);
 QString numerosql(double valor); // 1234.5 -> "1234.50000"; never an exponent
 // Dates and times in statements: 'yyyy-mm-dd' and 'hh:mm:ss' with their quotes; null when invalid.

@@ -40,7 +40,13 @@ QString brcodepix(double valor, const QString &documento)
 {
     if (!std::isfinite(valor))
         throw Terro(QStringLiteral("Valor inválido para o Pix."));
-    const Tpix p = configuracaopix();
+    return brcodepix(configuracaopix(), valor, documento);
+}
+
+QString brcodepix(const Tpix &p, double valor, const QString &documento)
+{
+    if (!std::isfinite(valor))
+        throw Terro(QStringLiteral("Valor inválido para o Pix."));
     PixCode c;
     c.key = p.chave;
     c.merchantName = p.nome;

@@ -17,3 +17,5 @@ Tpix configuracaopix();
 // The static BR Code for an amount (not positive: the payer types it) with a title's document as
 // reference; throws Terro when the settings are missing or wrong.
 QString brcodepix(double valor, const QString &documento);
+// The same with settings already read.
+QString brcodepix(const Tpix &pix, double valor, const QString &documento);

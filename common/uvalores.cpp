@@ -1,7 +1,9 @@
 #include "common/uvalores.h"
 
+#include "common/ufuncoes.h"
 #include "platform/core/terro.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -48,6 +50,101 @@ std::optional<QString> valorrecusado(double valor, Tsinal sinal)
     if (sinal == Tsinal::naonegativo && valor < 0)
         return mensagemvalornegativo();
     return std::nullopt;
+}
+
+namespace {
+
+bool separador(QChar c)
+{
+    return c == QLatin1Char(',') || c == QLatin1Char('.');
+}
+
+} // namespace
+
+Tvalordigitado valordigitado(const QString &texto, Tsinal sinal, bool arredonda)
+{
+    Tvalordigitado r;
+    // Blanks of any kind (a pasted "R$\u00a01.234,56") only separate.
+    QString t;
+    for (QChar c : texto)
+        if (!c.isSpace())
+            t += c;
+    if (t.isEmpty()) {
+        if (const auto m = valorrecusado(0, sinal))
+            r.recusa = *m;
+        else
+            r.valor = 0.0;
+        return r;
+    }
+    bool negativo = false;
+    qsizetype i = 0;
+    auto sinalmenos = [&] {
+        if (!negativo && i < t.size() && t.at(i) == QLatin1Char('-')) {
+            negativo = true;
+            ++i;
+        }
+    };
+    sinalmenos();
+    if (t.mid(i, 2).compare(QLatin1String("R$"), Qt::CaseInsensitive) == 0)
+        i += 2;
+    sinalmenos();
+    // Digits in groups between separators, nothing else.
+    QStringList grupos{QString()};
+    for (; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            grupos.last() += c;
+        else if (separador(c))
+            grupos << QString();
+        else
+            break;
+    }
+    bool digitos = false;
+    for (const QString &g : std::as_const(grupos))
+        digitos = digitos || !g.isEmpty();
+    bool valido = i == t.size() && digitos;
+    QString inteiro = grupos.first();
+    QString decimais;
+    if (valido && grupos.size() > 1) {
+        decimais = grupos.last();
+        // Thousands: the first group of one to three digits, the others of three.
+        const qsizetype milhares = grupos.size() - 1;
+        if (milhares > 1 && (inteiro.isEmpty() || inteiro.size() > 3))
+            valido = false;
+        for (qsizetype g = 1; valido && g < milhares; ++g) {
+            valido = grupos.at(g).size() == 3;
+            inteiro += grupos.at(g);
+        }
+    }
+    if (!valido) {
+        r.recusa = mensagemvalorinvalido();
+        return r;
+    }
+    // Past thirteen integer digits the amount is above the limit, however a double reads it.
+    while (inteiro.size() > 1 && inteiro.startsWith(QLatin1Char('0')))
+        inteiro.remove(0, 1);
+    if (inteiro.size() > 13) {
+        r.recusa = mensagemvalorlimite();
+        return r;
+    }
+    bool ok = false;
+    double v = QString((inteiro.isEmpty() ? QStringLiteral("0") : inteiro) + QLatin1Char('.') +
+                       (decimais.isEmpty() ? QStringLiteral("0") : decimais))
+                   .toDouble(&ok);
+    if (!ok) {
+        r.recusa = mensagemvalorinvalido();
+        return r;
+    }
+    if (negativo)
+        v = -v;
+    if (arredonda)
+        v = arredondaabnt(v, 2);
+    if (const auto m = valorrecusado(v, sinal)) {
+        r.recusa = *m;
+        return r;
+    }
+    r.valor = v == 0 ? 0.0 : v; // never "-0"
+    return r;
 }
 
 void conferevalor(double valor, Tsinal sinal)

@@ -27,6 +27,19 @@ void conferevalor(double valor, Tsinal sinal = Tsinal::positivo);
 std::optional<QString> datarecusada(const QDate &data, const QString &mensagem);
 void conferedata(const QDate &data, const QString &mensagem);
 
+// An amount as a person types or pastes it: "1.234,56", "1234,56", "R$ 1.234,56", "-10,00". A
+// point counts as a comma (the keypad's); with more than one separator every one but the last
+// separates thousands, in groups of three, so "1.500" is 1,50 and "1.234.567" has three decimals.
+// Blank is 0. `valor` is set when the text is an amount `valorrecusado` accepts with that sign
+// (with `arredonda`, decimals past the centavo are rounded instead of refused: the rates shown as
+// money text); otherwise `recusa` says why, with the shared messages.
+struct Tvalordigitado {
+    std::optional<double> valor;
+    QString recusa;
+};
+Tvalordigitado valordigitado(const QString &texto, Tsinal sinal = Tsinal::qualquer,
+                             bool arredonda = false);
+
 // Messages shared by the windows and the operations.
 QString mensagemvalorinvalido();
 QString mensagemvalorzero();

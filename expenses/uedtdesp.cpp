@@ -63,7 +63,8 @@ Tfrmedtdesp::Tfrmedtdesp(QWidget *parent)
     edtdata = campodata("edtdata");
     edtdescricao = campotexto("edtdescricao", desp, "descricao");
     edtdoc = campotexto("edtdoc", desp, "documento");
-    edtvalor = campovalor("edtvalor", 14);
+    // Zero has the window's own message.
+    edtvalor = campovalor("edtvalor", Tsinal::naonegativo);
     edtcc = campocodigo("edtcc", 9);
     edtdesccc = campoleitura("edtdesccc");
     edtforma = campotexto("edtforma", 13, Caixa::Livre);
@@ -88,7 +89,6 @@ Tfrmedtdesp::Tfrmedtdesp(QWidget *parent)
     grade->setHorizontalSpacing(10);
     grade->setVerticalSpacing(4);
     edtdata->setMaximumWidth(110);
-    edtvalor->setMaximumWidth(160);
     edtcc->setMaximumWidth(90);
     grade->addWidget(rotulado(this, QStringLiteral("Data"), edtdata), 0, 0);
     grade->addWidget(rotulado(this, QStringLiteral("Descrição "), edtdescricao), 0, 1, 1, 3);
@@ -285,6 +285,11 @@ void Tfrmedtdesp::btbuscaccClick()
 
 void Tfrmedtdesp::btsalvarClick()
 {
+    const auto lido = edtvalor->confere();
+    if (!lido)
+        return;
+    const double valor = *lido;
+    edtvalor->setValor(valor);
     const QDate data = textoparadata(edtdata->text()).value_or(hoje());
     edtdata->setText(datatexto(data));
     if (dataforadoprazo(data, hoje()) && !pedesenha(1010, sessao().pedirsenha)) {
@@ -292,8 +297,6 @@ void Tfrmedtdesp::btsalvarClick()
         CadeiaFoco::vai(edtvalor);
         return;
     }
-    const double valor = valordotextoopcional(edtvalor->text()).value_or(0);
-    edtvalor->setText(formatavalor(valor));
     const QString cc = edtcc->text().trimmed();
     // No account listed: the money would leave no account.
     if (valor <= 0 || cc.isEmpty() || cbtipo->currentIndex() < 0) {

@@ -20,7 +20,8 @@ public:
     bool novo = true;
     qint64 nrosalvo = 0; // the expense the last save wrote; 0 while none
 
-    Campo *edtdata, *edtdescricao, *edtdoc, *edtvalor, *edtcc, *edtdesccc, *edtforma;
+    Campo *edtdata, *edtdescricao, *edtdoc, *edtcc, *edtdesccc, *edtforma;
+    Tcampovalor *edtvalor;
     QPushButton *btbuscacc, *btsalvar, *btvolta;
     tesorel::ui::Memo *edtobs;
     QComboBox *cbtipo;

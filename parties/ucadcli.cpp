@@ -162,7 +162,7 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
     edtdescserv = campoleitura("edtdescserv");
     edtvalor = campoleitura("edtvalor");
     edtvalor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtlimite = campovalor("edtlimite", 9);
+    edtlimite = campovalor("edtlimite", Tsinal::naonegativo);
 
     for (QPushButton *b :
          {btbuscacli, btbuscacep, btbuscacidade, btbuscarepresentante, btbuscaserv})
@@ -664,10 +664,12 @@ void Tfrmcadcli::saida(Campo *c)
         edtdtnascim->clear();
     if (!datavalida(edtdtcad->text()))
         edtdtcad->setText(datatexto(hoje()));
-    const double limite = valordotextoopcional(edtlimite->text()).value_or(0);
-    edtlimite->setText(formatavalor(limite));
-    if (c == edtlimite || c == edtvalor)
-        cblimite->setChecked(limite > 0);
+    // A limit that is no amount stays as typed, for its box to refuse, and the tick as it was.
+    if (const auto limite = edtlimite->valor()) {
+        edtlimite->setValor(*limite);
+        if (c == edtlimite || c == edtvalor)
+            cblimite->setChecked(*limite > 0);
+    }
     if (c == edtcnpj)
         saidacnpj();
     else if (c == edtie)
@@ -957,6 +959,11 @@ void Tfrmcadcli::enterRepresentante()
 
 void Tfrmcadcli::btsalvaClick()
 {
+    // The limit goes as the money text of what the box reads.
+    const auto limite = edtlimite->confere();
+    if (!limite)
+        return;
+    edtlimite->setValor(*limite);
     try {
         Tabela *t = dm().tblcliente;
         t->close();

@@ -29,7 +29,8 @@ public:
         *edtnumero, *edtcomplemento, *edtbairro, *edtcidade, *edtuf, *edtcnpj, *edtie, *edtfone,
         *edtcontato, *edtemail, *edtemailnfe, *edtemail_cobranca, *edtreferencia, *edtpagina,
         *edtdtcad, *edtdtnascim, *edtpai, *edtmae, *edtconjuge, *edtnaturalidade, *edtservico,
-        *edtdescserv, *edtvalor, *edtlimite, *edtcod_representante, *edtnome_representante;
+        *edtdescserv, *edtvalor, *edtcod_representante, *edtnome_representante;
+    Tcampovalor *edtlimite;
     QCheckBox *cbserv, *cblimite, *cbbloqueio, *cbcliente, *cbfornece, *cbalerta;
     tesorel::ui::Memo *edtobs;
     QPushButton *btbuscacli, *btbuscacnpj, *btbuscacnpjrfb, *btbuscacep, *btbuscacidade,

@@ -37,11 +37,6 @@ QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
     return b;
 }
 
-double valorde(const Campo *c)
-{
-    return valordotextoopcional(c->text()).value_or(0);
-}
-
 void abretabela(Tabela *t)
 {
     t->close();
@@ -82,7 +77,8 @@ Tfrmbaixacp::Tfrmbaixacp(QWidget *parent)
                         QStringLiteral("Informal"), QStringLiteral("Vale / Contravale")});
     cbtipocp->setEnabled(false);
     edtdtpgto = campodata("edtdtpgto");
-    edtpgto = campovalor("edtpgto", 14);
+    // Zero has the window's own message.
+    edtpgto = campovalor("edtpgto", Tsinal::naonegativo);
     edtforma = campotexto("edtforma", dm().tblcaixa->definition(), "forma");
     edtsaldo = leitura("edtsaldo", true);
     cbtipo = new QComboBox(this);
@@ -155,7 +151,7 @@ Tfrmbaixacp::Tfrmbaixacp(QWidget *parent)
     cadeia->adiciona({edtdtpgto, edtpgto, edtforma, cbtipo, cbcc});
     cadeia->aoEnter(edtforma, [this] { btokClick(); });
     cadeia->aoEnter(cbcc, [this] { btokClick(); });
-    for (Campo *c : {edtdtpgto, edtpgto, edtforma})
+    for (Campo *c : std::initializer_list<Campo *>{edtdtpgto, edtpgto, edtforma})
         connect(c, &Campo::saida, this, &Tfrmbaixacp::saida);
     abreaoentrar(cbtipo);
     abreaoentrar(cbcc);
@@ -222,9 +218,12 @@ QDate Tfrmbaixacp::datapagamento()
 void Tfrmbaixacp::saida()
 {
     datapagamento();
-    const double pgto = valorde(edtpgto);
-    edtpgto->setText(formatavalor(pgto));
-    edtsaldo->setText(formatavalor(encargosdopagamento(m_titulo.valor, pgto)));
+    // A text that is no amount stays as typed, for the box to refuse.
+    const auto pgto = edtpgto->valor();
+    if (!pgto)
+        return;
+    edtpgto->setValor(*pgto);
+    edtsaldo->setText(formatavalor(encargosdopagamento(m_titulo.valor, *pgto)));
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -285,13 +284,17 @@ void Tfrmbaixacp::escolheforma()
 
 void Tfrmbaixacp::btokClick()
 {
+    const auto pgto = edtpgto->confere();
+    if (!pgto)
+        return;
     saida();
-    const double valorpago = valorde(edtpgto);
+    const double valorpago = *pgto;
     if (valorpago <= 0) {
         recusa(QStringLiteral("Não é possível quitar um título com valor zero !"));
         return;
     }
-    if (!confirma(QStringLiteral("O título selecionado será quitado !?")))
+    if (!confirma(QStringLiteral("O título selecionado será quitado por R$ ") +
+                  formatavalor(valorpago).trimmed() + QStringLiteral(" !?")))
         return;
 
     Tpagamentocp p = m_titulo;

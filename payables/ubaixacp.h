@@ -17,7 +17,8 @@ public:
     explicit Tfrmbaixacp(QWidget *parent = nullptr);
 
     Campo *edtdata, *edtcodigo, *edtnome, *edtdocumento, *edtdescricao, *edtvalor, *edtvencimento,
-        *edtvljuros, *edtvlmulta, *edtvlcorrigido, *edtdtpgto, *edtpgto, *edtforma, *edtsaldo;
+        *edtvljuros, *edtvlmulta, *edtvlcorrigido, *edtdtpgto, *edtforma, *edtsaldo;
+    Tcampovalor *edtpgto;
     QComboBox *cbtipocp, *cbtipo, *cbcc;
     tesorel::ui::Memo *edtobs;
     QPushButton *btok, *btvolta;

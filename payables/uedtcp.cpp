@@ -50,9 +50,9 @@ QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
     return b;
 }
 
-double valorde(const Campo *c)
+double valorde(const Tcampovalor *c)
 {
-    return valordotextoopcional(c->text()).value_or(0);
+    return c->valor().value_or(0);
 }
 
 } // namespace
@@ -76,10 +76,11 @@ Tfrmedtcp::Tfrmedtcp(QWidget *parent)
                       QStringLiteral("Informal"), QStringLiteral("Vale / Contravale")});
     edtcc = campocodigo("edtcc", 9);
     btbuscacc = botao(this, QStringLiteral("..."), "btbuscacc");
-    edtvalor = campovalor("edtvalor", 14);
+    // A zero bill has the window's own message.
+    edtvalor = campovalor("edtvalor", Tsinal::naonegativo);
     edtvenc = campodata("edtvenc");
-    edtjuro = campovalor("edtjuro", 14);
-    edtmulta = campovalor("edtmulta", 14);
+    edtjuro = campovalor("edtjuro", Tsinal::naonegativo);
+    edtmulta = campovalor("edtmulta", Tsinal::naonegativo);
     edtnome = campoleitura("edtnome");
     edtdesccc = campoleitura("edtdesccc");
     edtobs = new tesorel::ui::Memo(this);
@@ -144,8 +145,8 @@ Tfrmedtcp::Tfrmedtcp(QWidget *parent)
     cadeia->aoEnter(edtcc, [this] { edtccEnter(); });
     cadeia->aoEnter(edtmulta, [this] { btsalvarClick(); });
     setTabOrder(edtmulta, edtobs);
-    for (Campo *c :
-         {edtdata, edtcodigo, edtdoc, edtdescricao, edtcc, edtvalor, edtvenc, edtjuro, edtmulta})
+    for (Campo *c : std::initializer_list<Campo *>{edtdata, edtcodigo, edtdoc, edtdescricao, edtcc,
+                                                   edtvalor, edtvenc, edtjuro, edtmulta})
         connect(c, &Campo::saida, this, &Tfrmedtcp::saida);
 
     connect(btbuscaforn, &QPushButton::clicked, this, &Tfrmedtcp::btbuscafornClick);
@@ -208,8 +209,9 @@ void Tfrmedtcp::saida()
     for (Campo *c : {edtdata, edtvenc})
         if (!datavalida(c->text()))
             c->setText(datatexto(hoje()));
-    for (Campo *c : {edtvalor, edtjuro, edtmulta})
-        c->setText(formatavalor(valorde(c)));
+    for (Tcampovalor *c : {edtvalor, edtjuro, edtmulta})
+        if (const auto v = c->valor())
+            c->setValor(*v);
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -396,6 +398,9 @@ Ttitulocp Tfrmedtcp::titulo() const
 
 void Tfrmedtcp::btsalvarClick()
 {
+    for (Tcampovalor *c : {edtvalor, edtjuro, edtmulta})
+        if (!c->confere())
+            return;
     saida();
     const QDate data = textoparadata(edtdata->text()).value_or(hoje());
     const QDate vencimento = textoparadata(edtvenc->text()).value_or(hoje());

@@ -23,8 +23,8 @@ public:
     bool novo = true;
     qint64 nrosalvo = 0; // the title the save wrote; 0 while none
 
-    Campo *edtdata, *edtcodigo, *edtdoc, *edtdescricao, *edtcc, *edtvalor, *edtvenc, *edtjuro,
-        *edtmulta, *edtnome, *edtdesccc;
+    Campo *edtdata, *edtcodigo, *edtdoc, *edtdescricao, *edtcc, *edtvenc, *edtnome, *edtdesccc;
+    Tcampovalor *edtvalor, *edtjuro, *edtmulta;
     QComboBox *cbtipo;
     tesorel::ui::Memo *edtobs;
     QPushButton *btbuscaforn, *btbuscacc, *btsalvar, *btvolta;

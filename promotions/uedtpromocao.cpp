@@ -53,7 +53,8 @@ Tfrmedtpromocao::Tfrmedtpromocao(QWidget *parent)
     edtpreco = campoleitura("edtpreco");
     for (Campo *c : {edtcodigo, edtcusto, edtpreco})
         c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    edtvenda = campovalor("edtvenda", 9);
+    // A promotion at no price would give the goods away at the point of sale.
+    edtvenda = campovalor("edtvenda");
     edtdti = campodata("edtdti");
     edtdtf = campodata("edtdtf");
     // Times over their mask, as dates are.
@@ -194,7 +195,7 @@ void Tfrmedtpromocao::limpaproduto()
 {
     for (Campo *c : {edtcodigo, edtref, edtdescricao, edtmarca, edtun})
         c->clear();
-    for (Campo *c : {edtcusto, edtpreco, edtvenda})
+    for (Campo *c : std::initializer_list<Campo *>{edtcusto, edtpreco, edtvenda})
         c->setText(formatavalor(0));
 }
 
@@ -235,7 +236,7 @@ void Tfrmedtpromocao::btbuscaClick()
 
 void Tfrmedtpromocao::normaliza()
 {
-    for (Campo *c : {edtvenda, edtdti, edthi, edtdtf, edthf})
+    for (Campo *c : {edtdti, edthi, edtdtf, edthf})
         Q_EMIT c->saida();
 }
 
@@ -247,10 +248,14 @@ void Tfrmedtpromocao::btsalvarClick()
         CadeiaFoco::vai(edtref);
         return;
     }
+    const auto venda = edtvenda->confere();
+    if (!venda)
+        return;
+    edtvenda->setValor(*venda);
     Tpromocao p;
     p.codigo = edtcodigo->text().toLongLong();
     p.ref = edtref->text().trimmed();
-    p.venda = valordotexto(edtvenda->text());
+    p.venda = *venda;
     p.dti = textoparadata(edtdti->text()).value_or(hoje());
     p.hi = textoparahora(edthi->text()).value_or(agora().time());
     p.dtf = textoparadata(edtdtf->text()).value_or(hoje().addDays(1));

@@ -14,8 +14,9 @@ public:
     bool altera = false; // the current promotion of "ofertas" is altered; set before showing
 
     QLabel *lbcabecalho;
-    Campo *edtcodigo, *edtref, *edtdescricao, *edtmarca, *edtun, *edtcusto, *edtpreco, *edtvenda,
-        *edtdti, *edthi, *edtdtf, *edthf;
+    Campo *edtcodigo, *edtref, *edtdescricao, *edtmarca, *edtun, *edtcusto, *edtpreco, *edtdti,
+        *edthi, *edtdtf, *edthf;
+    Tcampovalor *edtvenda;
     QPushButton *btbusca, *btsalvar, *btvolta;
 
 protected:

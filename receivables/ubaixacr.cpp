@@ -112,7 +112,7 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     edtvlcorrigido = leitura("edtvlcorrigido", true);
     edtdtatualiza = leitura("edtdtatualiza");
     edtdtpgto = campodata("edtdtpgto");
-    edtpgto = campovalor("edtpgto", 12);
+    edtpgto = campovalor("edtpgto");
     edtforma = campotexto("edtforma", dm().tblcaixa->definition(), "forma");
     edtsaldo = leitura("edtsaldo", true);
     cbnovo = new QCheckBox(QStringLiteral("F3 - Gerar novo título com saldo a pagar"), this);
@@ -320,9 +320,12 @@ void Tfrmbaixacr::edtdtpgtoExit()
 
 void Tfrmbaixacr::calculasaldo()
 {
-    const double recebido = valorde(edtpgto);
-    edtpgto->setText(formatavalor(recebido));
-    edtsaldo->setText(formatavalor(saldodaquitacao(valorde(edtvlcorrigido), recebido)));
+    // A text that is no amount stays as typed, for the box to refuse.
+    const auto recebido = edtpgto->valor();
+    if (!recebido)
+        return;
+    edtpgto->setValor(*recebido);
+    edtsaldo->setText(formatavalor(saldodaquitacao(valorde(edtvlcorrigido), *recebido)));
 }
 
 // --- Keys ---------------------------------------------------------------------------------------
@@ -385,7 +388,7 @@ void Tfrmbaixacr::atualizapix()
 {
     m_pix.clear();
     lblpix->clear();
-    const auto valor = valordotextoopcional(edtpgto->text());
+    const auto valor = edtpgto->valor();
     try {
         // No amount yet: no code, rather than one that lets the payer choose it.
         if (valor && *valor > 0)
@@ -426,14 +429,21 @@ bool Tfrmbaixacr::imprimerecibo()
     r.tolerancia = m_titulo.tolerancia;
     r.corrigido = valorde(edtvlcorrigido);
     r.forma = edtforma->text();
-    // The window already shows why there is no code when the Pix settings are wrong: the receipt
-    // goes without it rather than keep the customer waiting.
-    atualizapix();
+    // Paid: the receipt asks for nothing more. A Pix payment carries its proof; with the Pix
+    // settings wrong the receipt goes without it, and says so, rather than keep the customer
+    // waiting.
+    if (formapix(r.forma)) {
+        const Tpixdocumento p = pixdocumento();
+        if (p.pix)
+            r.pix = comprovantepix(*p.pix, r.documento);
+        else if (!p.aviso.isEmpty())
+            exibealerta(p.aviso + QStringLiteral(" O recibo sai sem os dados do Pix !"), 0);
+    }
     if (forma == Tfrmformaimpressao::windows)
-        return imprimerelatorio(Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(),
-                                            memorecibo(r), m_pix));
-    const QList<QByteArray> linhas = cupomrecibo(
-        forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r), QString(), m_pix);
+        return imprimerelatorio(
+            Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), hoje(), memorecibo(r)));
+    const QList<QByteArray> linhas =
+        cupomrecibo(forma == Tfrmformaimpressao::colunas40 ? recibo40(r) : recibo80(r), QString());
     bool impresso = false;
     do {
         impresso = imprimeterminal(linhas, QString()) || impresso;
@@ -443,10 +453,13 @@ bool Tfrmbaixacr::imprimerecibo()
 
 void Tfrmbaixacr::btokClick()
 {
+    const auto recebido = edtpgto->confere();
+    if (!recebido)
+        return;
     calculasaldo();
     Tquitacao q = m_titulo;
     q.pagamento = datapagamento();
-    q.recebido = valorde(edtpgto);
+    q.recebido = *recebido;
     q.forma = edtforma->text();
     q.saldo = valorde(edtsaldo);
     q.novotitulo = cbnovo->isChecked();
@@ -462,7 +475,8 @@ void Tfrmbaixacr::btokClick()
         recusa(e.mensagem());
         return;
     }
-    if (!confirma(QStringLiteral("O título será quitado ?!")))
+    if (!confirma(QStringLiteral("O título será quitado por R$ ") +
+                  formatavalor(q.recebido).trimmed() + QStringLiteral(" ?!")))
         return;
     // No receipt for a title another workstation settled meanwhile.
     if (!crainda(q)) {

@@ -23,7 +23,8 @@ public:
 
     Campo *edtdata, *edtcodigo, *edtnome, *edtdocumento, *edtdescricao, *edtvalor, *edtvencimento,
         *edtmultap, *edtjurosp, *edttolerancia, *edtatraso, *edtvljuros, *edtvlmulta,
-        *edtvlcorrigido, *edtdtatualiza, *edtdtpgto, *edtpgto, *edtforma, *edtsaldo;
+        *edtvlcorrigido, *edtdtatualiza, *edtdtpgto, *edtforma, *edtsaldo;
+    Tcampovalor *edtpgto;
     QComboBox *cbtipocr, *cbcc, *cbtipo;
     QCheckBox *cbnovo;
     tesorel::ui::Memo *edtobs;

@@ -56,6 +56,12 @@ double valorde(const Campo *c)
     return valordotextoopcional(c->text()).value_or(0);
 }
 
+// What the charges are worked out on while a box still holds a text it refuses.
+double valorde(const Tcampovalor *c)
+{
+    return c->valor().value_or(0);
+}
+
 } // namespace
 
 Tfrmedtcr::Tfrmedtcr(QWidget *parent)
@@ -82,10 +88,10 @@ Tfrmedtcr::Tfrmedtcr(QWidget *parent)
     cbtipo->setObjectName(QStringLiteral("cbtipo"));
     cbtipo->addItems({QStringLiteral("Título / Duplicata"), QStringLiteral("Cheque"),
                       QStringLiteral("Informal")});
-    edtvalor = campovalor("edtvalor", 12);
+    edtvalor = campovalor("edtvalor");
     edtvenc = campodata("edtvenc");
-    edtjuro = campovalor("edtjuro", 6);
-    edtmulta = campovalor("edtmulta", 6);
+    edtjuro = campopercentual("edtjuro");
+    edtmulta = campopercentual("edtmulta");
     edttolerancia = campocodigo("edttolerancia", 2);
     edtvljuros = campoleitura("edtvljuros");
     edtvlmulta = campoleitura("edtvlmulta");
@@ -165,8 +171,9 @@ Tfrmedtcr::Tfrmedtcr(QWidget *parent)
     cadeia->aoEnter(edtcod_representante, [this] { edtcod_representanteEnter(); });
     cadeia->aoEnter(edttolerancia, [this] { btsalvarClick(); });
     cadeia->aoEnter(cbcc, [this] { CadeiaFoco::vai(edtobs); });
-    for (Campo *c : {edtdata, edtcodigo, edtdescricao, edtvalor, edtvenc, edtjuro, edtmulta,
-                     edttolerancia, edtforma, edtdoc})
+    for (Campo *c :
+         std::initializer_list<Campo *>{edtdata, edtcodigo, edtdescricao, edtvalor, edtvenc,
+                                        edtjuro, edtmulta, edttolerancia, edtforma, edtdoc})
         connect(c, &Campo::saida, this, &Tfrmedtcr::saida);
     abreaoentrar(cbtipo);
     abreaoentrar(cbcc);
@@ -246,8 +253,9 @@ void Tfrmedtcr::saida()
     for (Campo *c : {edtdata, edtvenc})
         if (!datavalida(c->text()))
             c->setText(datatexto(hoje()));
-    for (Campo *c : {edtvalor, edtjuro, edtmulta})
-        c->setText(formatavalor(valorde(c)));
+    for (Tcampovalor *c : {edtvalor, edtjuro, edtmulta})
+        if (const auto v = c->valor())
+            c->setValor(*v);
     if (edttolerancia->text().trimmed().isEmpty()) {
         Tabela *s = dm().tblsistema;
         s->close();
@@ -477,6 +485,9 @@ void Tfrmedtcr::btsalvarClick()
 {
     // What is stored is what the screen shows: the charges follow the rates and dates as they
     // stand, even when the last field typed in was not left (Enter in the grace days saves).
+    for (Tcampovalor *c : {edtvalor, edtjuro, edtmulta})
+        if (!c->confere())
+            return;
     saida();
     if (edtcodigo->text().trimmed().isEmpty() || edtvalor->text().trimmed().isEmpty()) {
         falha();

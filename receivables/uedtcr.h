@@ -21,8 +21,9 @@ public:
     bool novo = true;
 
     Campo *edtdata, *edtcodigo, *edtdoc, *edtnome, *edtdescricao, *edtcod_representante,
-        *edtnome_representante, *edtforma, *edtvalor, *edtvenc, *edtjuro, *edtmulta, *edttolerancia,
-        *edtvljuros, *edtvlmulta, *edtatraso, *edtvlcorrigido;
+        *edtnome_representante, *edtforma, *edtvenc, *edttolerancia, *edtvljuros, *edtvlmulta,
+        *edtatraso, *edtvlcorrigido;
+    Tcampovalor *edtvalor, *edtjuro, *edtmulta;
     QComboBox *cbtipo, *cbcc;
     tesorel::ui::Memo *edtobs;
     QPushButton *btbuscacli, *btbuscarepresentante, *btsalvar, *btvolta;

@@ -1,5 +1,6 @@
 #include "receivables/uinstrumentoscr.h"
 
+#include "app/ualerta.h"
 #include "app/uformulario.h"
 #include "app/uimpressao.h"
 #include "data/udmr.h"
@@ -7,6 +8,7 @@
 #include "platform/store/tabela.h"
 #include "receivables/uhistoricocliente.h"
 #include "receivables/uqrinstrumentos.h"
+#include "receivables/urecibocr.h"
 
 using tesorel::store::Tabela;
 
@@ -66,9 +68,9 @@ void imprimecarne(Tabela *cr)
         recusa(QStringLiteral("Sem registro para imprimir"));
         return;
     }
-    try {
-        imprimerelatorio(Tqrcarne(cr, empresainstrumento()));
-    } catch (const Terro &e) {
-        recusa(e.mensagem()); // the Pix settings: a booklet can wait until they are mended
-    }
+    // Settings that make no code leave the codes out, said before the booklet prints.
+    const Tpixdocumento pix = pixdocumento();
+    if (!pix.aviso.isEmpty())
+        exibealerta(pix.aviso + QStringLiteral(" O carnê sai sem os códigos Pix !"), 0);
+    imprimerelatorio(Tqrcarne(cr, empresainstrumento(), pix.pix));
 }

@@ -162,9 +162,10 @@ void duplicata(Band &b, double y0, double w, const Tinstrumento &t, const Tempre
     b.label(QRectF(w - 90, y, 88, h), QStringLiteral("Assinatura do sacado"), TextStyle::centre(8));
 }
 
-// One half of a booklet's band: the stub or the coupon.
-// One half of a booklet band; the coupon also carries the Pix QR code of the instalment.
-void metade(Band &b, double x, double w, const Tempresainstrumento &e, bool pix = false)
+// One half of a booklet band: the stub, or the coupon, which also carries the Pix QR code of an
+// instalment still owed when the shop takes Pix.
+void metade(Band &b, double x, double w, const Tempresainstrumento &e,
+            const std::optional<Tpix> &pix = std::nullopt)
 {
     constexpr double h = 4;
     auto campo = [](const char *nome) {
@@ -206,12 +207,21 @@ void metade(Band &b, double x, double w, const Tempresainstrumento &e, bool pix 
                    c.text(QStringLiteral("tolerancia")).trimmed() + QStringLiteral(" dias");
         },
         normal(7));
-    if (pix)
-        b.barcode(QRectF(x + w - 28, 7, 26, 26), tesorel::report::Symbology::QrCode,
-                  [](const Context &c) -> QString {
-                      return pixdotitulo(c.value(QStringLiteral("valor")).toDouble(),
-                                         c.text(QStringLiteral("documento")));
-                  });
+    if (pix) {
+        // A settled or voided title is owed no more: a code on its coupon would be paid again.
+        tesorel::report::BarcodeOptions opcoes;
+        opcoes.optional = true;
+        b.barcode(
+            QRectF(x + w - 28, 7, 26, 26), tesorel::report::Symbology::QrCode,
+            [p = *pix](const Context &c) -> QString {
+                if (c.value(QStringLiteral("baixado")).toBool() ||
+                    c.value(QStringLiteral("anulado")).toBool())
+                    return {};
+                return brcodepix(p, c.value(QStringLiteral("valor")).toDouble(),
+                                 c.text(QStringLiteral("documento")));
+            },
+            opcoes);
+    }
     y += h + 1;
     // Blank on both sides of the bars, as wide as a reader needs to find where they begin.
     const double margem = std::min(8.0, w / 8);
@@ -388,7 +398,7 @@ Tqrduplicata::Tqrduplicata(const Tinstrumento &t, const Tempresainstrumento &e)
     duplicata(b, 131, w, t, e);
 }
 
-Tqrcarne::Tqrcarne(Tabela *cr, const Tempresainstrumento &e)
+Tqrcarne::Tqrcarne(Tabela *cr, const Tempresainstrumento &e, const std::optional<Tpix> &pix)
     : Trelatorio(QStringLiteral("Carnê"))
 {
     semcabecalho();
@@ -398,7 +408,7 @@ Tqrcarne::Tqrcarne(Tabela *cr, const Tempresainstrumento &e)
     b.setHeight(68);
     const double canhoto = 72;
     metade(b, 0, canhoto, e);
-    metade(b, canhoto + 4, w - canhoto - 4, e, !pixdotitulo(0, QString()).isEmpty());
+    metade(b, canhoto + 4, w - canhoto - 4, e, pix);
     // Where the stub is torn off, and where one band ends.
     for (double y = 2; y < 62; y += 3)
         b.line(QPointF(canhoto + 2, y), QPointF(canhoto + 2, y + 1.5), 0.15);

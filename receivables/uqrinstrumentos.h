@@ -3,10 +3,12 @@
 // The credit instruments of a receivable title: the promissory note, the duplicata and the payment
 // booklet, filled from the title, its customer and the company.
 #include "app/urelatorio.h"
+#include "common/upix.h"
 
 #include <QDate>
 #include <QImage>
 #include <QString>
+#include <optional>
 
 namespace tesorel::store {
 class Tabela;
@@ -54,11 +56,12 @@ public:
 };
 
 // The payment booklet: one band per title of the list, from its first row, each a stub and a
-// coupon with the document's Code 39 bar code; the coupon also with the Pix QR code of its amount
-// when the shop has a Pix key. Throws Terro when the Pix settings are there but wrong.
+// coupon with the document's Code 39 bar code; with the shop's Pix settings (pixdocumento), the
+// coupon of an open title also with the Pix QR code of its amount.
 class Tqrcarne : public Trelatorio {
 public:
-    Tqrcarne(tesorel::store::Tabela *cr, const Tempresainstrumento &e);
+    Tqrcarne(tesorel::store::Tabela *cr, const Tempresainstrumento &e,
+             const std::optional<Tpix> &pix = std::nullopt);
 };
 
 // What the history of a printed instrument says.

@@ -4,7 +4,11 @@
 #include "common/ufuncoes.h"
 #include "common/upix.h"
 #include "data/uescpos.h"
+#include "platform/core/terro.h"
+#include "platform/fiscal/pix.h"
 #include "platform/rawprint/escpos.h"
+
+#include <QRegularExpression>
 
 using namespace tesorel::report;
 
@@ -29,6 +33,14 @@ QStringList corpo(const Trecibocr &r)
             QString()};
 }
 
+// A Pix payment's proof, after the debtor, with a blank line after it.
+QStringList comprovante(const Trecibocr &r)
+{
+    if (r.pix.isEmpty())
+        return {};
+    return r.pix + QStringList{QString()};
+}
+
 } // namespace
 
 QStringList recibo40(const Trecibocr &r)
@@ -37,7 +49,7 @@ QStringList recibo40(const Trecibocr &r)
     QStringList l{QString(40, QLatin1Char('=')),
                   QStringLiteral("  R E C I B O   D E   P A G A M E N T O "), traco,
                   QStringLiteral(" ")};
-    l << corpo(r);
+    l << corpo(r) << comprovante(r);
     l << traco << QStringLiteral("Autenticacao, carimbo ou assinatura.");
     for (int i = 0; i < 4; ++i)
         l << QString();
@@ -52,7 +64,7 @@ QStringList recibo80(const Trecibocr &r)
                   QStringLiteral("* * *   > > >   -    R E C I B O   D E   P A G A M E N T O    "
                                  "-    < < <   * * *"),
                   traco, QStringLiteral(" ")};
-    l << corpo(r);
+    l << corpo(r) << comprovante(r);
     l << traco << QStringLiteral("Autenticação, carimbo ou assinatura.");
     for (int i = 0; i < 4; ++i)
         l << QStringLiteral(" ");
@@ -80,8 +92,24 @@ QStringList memorecibo(const Trecibocr &r)
           << margem + QStringLiteral("Valor da multa  R$.: ") + formatavalor(r.multa)
           << margem + QStringLiteral("Valor corrigido R$.: ") + formatavalor(r.corrigido);
     l << margem + QStringLiteral("Valor recebido R$..: ") + r.recebido
-      << margem + QStringLiteral("Forma / Moeda......: ") + r.forma << QString();
+      << margem + QStringLiteral("Forma / Moeda......: ") + r.forma;
+    for (const QString &p : r.pix)
+        l << margem + p;
+    l << QString();
     return l;
+}
+
+Tpixdocumento pixdocumento()
+{
+    Tpixdocumento d;
+    if (configuracao(QStringLiteral("pix/chave"), {}).trimmed().isEmpty())
+        return d;
+    try {
+        d.pix = configuracaopix();
+    } catch (const Terro &e) {
+        d.aviso = e.mensagem();
+    }
+    return d;
 }
 
 QString pixdotitulo(double valor, const QString &documento)
@@ -91,28 +119,28 @@ QString pixdotitulo(double valor, const QString &documento)
     return brcodepix(valor, documento);
 }
 
-QList<QByteArray> cupomrecibo(const QStringList &linhas, const QString &modelo, const QString &pix)
+bool formapix(const QString &forma)
 {
-    const auto m = modeloimpressora(modelo);
-    const QByteArray qr = pix.isEmpty() ? QByteArray() : comandoqrcode(modelo, pix.toLatin1());
-    if (qr.isEmpty())
-        return tesorel::rawprint::receiptLines(empresarecibo(), m, true, linhas);
-    // Under the lines, but before a closing form feed, which would put it on the next page.
-    const QString legenda = QStringLiteral("Pague com Pix:");
-    QStringList l = linhas;
-    qsizetype i = l.size();
-    if (i > 0 && l.last().contains(QLatin1Char('\f')))
-        --i;
-    l.insert(i, legenda);
-    // After the caption come only the form feed, the rule and the printer's commands.
-    QList<QByteArray> b = tesorel::rawprint::receiptLines(empresarecibo(), m, true, l);
-    const qsizetype onde = b.lastIndexOf(legenda.toLatin1());
-    b.insert(onde + 1, qr);
-    return b;
+    static const QRegularExpression palavra(QStringLiteral("\\bpix\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return palavra.match(forma).hasMatch();
 }
 
-Tqrrecibocr::Tqrrecibocr(const QString &titulo, const QDate &emissao, const QStringList &memo,
-                         const QString &pix)
+QStringList comprovantepix(const Tpix &pix, const QString &documento)
+{
+    QStringList l{QStringLiteral("Pago com Pix"), QStringLiteral("Chave Pix: ") + pix.chave};
+    const QString referencia = tesorel::fiscal::pixReference(documento);
+    if (!referencia.isEmpty())
+        l << QStringLiteral("Identificador: ") + referencia;
+    return l;
+}
+
+QList<QByteArray> cupomrecibo(const QStringList &linhas, const QString &modelo)
+{
+    return tesorel::rawprint::receiptLines(empresarecibo(), modeloimpressora(modelo), true, linhas);
+}
+
+Tqrrecibocr::Tqrrecibocr(const QString &titulo, const QDate &emissao, const QStringList &memo)
     : Trelatorio(titulo)
 {
     const double w = largura();
@@ -129,13 +157,6 @@ Tqrrecibocr::Tqrrecibocr(const QString &titulo, const QDate &emissao, const QStr
     for (const QString &l : memo) {
         texto.label(QRectF(0, y, w, linha), l, TextStyle::left(10).mono());
         y += linha;
-    }
-
-    if (!pix.isEmpty()) {
-        Band &qr = faixa(52);
-        qr.label(QRectF(0, 1, w, 5), QStringLiteral("Pague com Pix"), TextStyle::centre(10).bold());
-        qr.barcode(QRectF(w / 2 - 22, 7, 44, 44), Symbology::QrCode,
-                   [pix](const Context &) { return pix; });
     }
 
     Band &carimbo = faixa(40);

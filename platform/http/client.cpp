@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tesorel::http {
 
@@ -212,124 +213,235 @@ Answer Client::exchange(QByteArray method, QUrl url, QByteArray body, QIODevice 
     }
 }
 
+namespace {
+
+// One request on one connection, in its steps: connect (and the secure channel), send, read the
+// status and headers, read the body. Each step answers the failure that ends the exchange, or
+// nothing to go on.
+class Troca {
+public:
+    Troca(const ClientSettings &settings, Answer &answer)
+        : m_settings(settings)
+        , m_a(answer)
+    {
+    }
+
+    std::optional<Answer> conecta(const QUrl &url)
+    {
+        if (isHttps(url)) {
+            auto tls = std::make_unique<QSslSocket>();
+            tls->setSslConfiguration(m_settings.tls ? *m_settings.tls
+                                                    : QSslConfiguration::defaultConfiguration());
+            tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
+            tls->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+            m_socket = std::move(tls);
+        } else {
+            m_socket = std::make_unique<QTcpSocket>();
+            m_socket->connectToHost(url.host(), quint16(url.port(80)));
+        }
+        QTcpSocket &s = *m_socket;
+        if (!s.waitForConnected(m_settings.connectTimeoutMs)) {
+            const auto error = s.error();
+            const bool pending = s.state() == QAbstractSocket::ConnectingState ||
+                                 s.state() == QAbstractSocket::HostLookupState;
+            const QString message = s.errorString();
+            s.abort();
+            if (error == QAbstractSocket::HostNotFoundError)
+                return failed(m_a, Failure::HostNotFound, message);
+            if (pending || error == QAbstractSocket::SocketTimeoutError)
+                return failed(m_a, Failure::Timeout, QStringLiteral("connection timed out"));
+            return failed(m_a, Failure::NoConnection, message);
+        }
+        if (auto *tls = qobject_cast<QSslSocket *>(&s))
+            return canalseguro(*tls);
+        return std::nullopt;
+    }
+
+    std::optional<Answer> envia(const QByteArray &method, const QUrl &url, const QByteArray &body)
+    {
+        QTcpSocket &s = *m_socket;
+        QByteArray head = method + ' ' + requestTarget(url) + " HTTP/1.1\r\n";
+        head += "Host: " + hostHeader(url) + "\r\n";
+        head += "Accept: " + m_settings.accept + "\r\n";
+        head += "User-Agent: " + m_settings.userAgent + "\r\n";
+        head += "Connection: close\r\n";
+        if (method == "POST" || !body.isEmpty()) {
+            head += "Content-Type: " + m_settings.postContentType + "\r\n";
+            head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        }
+        head += "\r\n";
+        s.write(head);
+        if (!body.isEmpty())
+            s.write(body);
+        while (s.bytesToWrite() > 0) {
+            if (s.state() != QAbstractSocket::ConnectedState)
+                return failed(m_a, Failure::NoConnection, s.errorString());
+            if (!s.waitForBytesWritten(m_settings.readTimeoutMs)) {
+                if (s.state() == QAbstractSocket::ConnectedState)
+                    return failed(m_a, Failure::Timeout, QStringLiteral("sending timed out"));
+                return failed(m_a, Failure::NoConnection, s.errorString());
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The status line and headers; interim 1xx answers are skipped.
+    std::optional<Answer> lecabecalho()
+    {
+        for (;;) {
+            qsizetype end = m_buffer.indexOf("\r\n\r\n");
+            qsizetype skip = 4;
+            const qsizetype lf = m_buffer.indexOf("\n\n");
+            if (lf >= 0 && (end < 0 || lf < end)) {
+                end = lf;
+                skip = 2;
+            }
+            if (end < 0) {
+                if (m_buffer.size() > 64 * 1024)
+                    return failed(m_a, Failure::BadAnswer,
+                                  QStringLiteral("answer header too large"));
+                const Leitura r = maisbytes();
+                if (r == Leitura::TimedOut)
+                    return failed(m_a, Failure::Timeout,
+                                  QStringLiteral("no answer within the time-out"));
+                if (r == Leitura::Closed)
+                    return failed(m_a, Failure::BadAnswer,
+                                  QStringLiteral("connection closed before the answer"));
+                continue;
+            }
+            const QByteArrayView block = QByteArrayView(m_buffer).first(end);
+            const qsizetype eol = block.indexOf('\n');
+            QByteArray statusLine = (eol < 0 ? block : block.first(eol)).toByteArray().trimmed();
+            const QList<QByteArray> parts = statusLine.split(' ');
+            bool isNumber = false;
+            const int status = parts.size() >= 2 ? parts.at(1).toInt(&isNumber) : 0;
+            m_a.headers.clear();
+            if (!statusLine.startsWith("HTTP/1.") || !isNumber || status < 100 || status > 999 ||
+                !parseHeaderLines(eol < 0 ? QByteArrayView() : block.sliced(eol + 1),
+                                  m_a.headers))
+                return failed(m_a, Failure::BadAnswer, QStringLiteral("not an HTTP answer"));
+            m_buffer.remove(0, end + skip);
+            if (status >= 100 && status < 200)
+                continue;
+            m_a.status = status;
+            return std::nullopt;
+        }
+    }
+
+    // The body, into the answer or the device, within the size allowed.
+    std::optional<Answer> lecorpo(QIODevice *sink)
+    {
+        BodyReader::Mode mode = BodyReader::Mode::UntilClose;
+        qint64 length = 0;
+        if (m_a.status == 204)
+            mode = BodyReader::Mode::None;
+        else if (m_a.header("Transfer-Encoding").toLower().contains("chunked"))
+            mode = BodyReader::Mode::Chunked;
+        else if (!m_a.header("Content-Length").isEmpty()) {
+            bool isNumber = false;
+            length = m_a.header("Content-Length").trimmed().toLongLong(&isNumber);
+            if (!isNumber || length < 0)
+                return failed(m_a, Failure::BadAnswer, QStringLiteral("bad Content-Length"));
+            mode = BodyReader::Mode::Length;
+        }
+
+        qint64 received = 0;
+        Failure outFailure = Failure::None;
+        const auto out = [&](QByteArrayView bytes) {
+            received += bytes.size();
+            if (m_settings.maxBodyBytes > 0 && received > m_settings.maxBodyBytes) {
+                outFailure = Failure::TooLarge;
+                return false;
+            }
+            if (sink == nullptr) {
+                m_a.body.append(bytes);
+                return true;
+            }
+            if (sink->write(bytes.data(), bytes.size()) != bytes.size()) {
+                outFailure = Failure::WriteFailed;
+                return false;
+            }
+            return true;
+        };
+
+        BodyReader reader(mode, length);
+        for (;;) {
+            if (!reader.consume(m_buffer, out)) {
+                if (outFailure == Failure::TooLarge)
+                    return failed(m_a, outFailure, QStringLiteral("answer larger than allowed"));
+                if (outFailure == Failure::WriteFailed)
+                    return failed(m_a, outFailure, sink->errorString());
+                return failed(m_a, Failure::BadAnswer, QStringLiteral("bad chunked body"));
+            }
+            if (reader.done())
+                return std::nullopt;
+            const Leitura r = maisbytes();
+            if (r == Leitura::TimedOut)
+                return failed(m_a, Failure::Timeout,
+                              QStringLiteral("answer stalled past the time-out"));
+            if (r == Leitura::Closed) {
+                if (reader.untilClose())
+                    return std::nullopt;
+                return failed(m_a, Failure::BadAnswer, QStringLiteral("answer cut short"));
+            }
+        }
+    }
+
+    void fecha() { m_socket->abort(); }
+
+private:
+    enum class Leitura { Got, Closed, TimedOut };
+
+    std::optional<Answer> canalseguro(QSslSocket &tls)
+    {
+        if (tls.waitForEncrypted(m_settings.connectTimeoutMs))
+            return std::nullopt;
+        QString message = tls.errorString();
+        for (const QSslError &e : tls.sslHandshakeErrors())
+            message += QStringLiteral("; ") + e.errorString();
+        const bool pending = tls.state() == QAbstractSocket::ConnectedState &&
+                             tls.error() == QAbstractSocket::SocketTimeoutError;
+        tls.abort();
+        if (pending)
+            return failed(m_a, Failure::Timeout, QStringLiteral("secure channel timed out"));
+        return failed(m_a, Failure::Tls, message);
+    }
+
+    // Waits for more bytes: the read time-out starts again whenever something arrives.
+    Leitura maisbytes()
+    {
+        QTcpSocket &s = *m_socket;
+        if (s.bytesAvailable() == 0) {
+            if (s.state() != QAbstractSocket::ConnectedState)
+                return Leitura::Closed;
+            if (!s.waitForReadyRead(m_settings.readTimeoutMs) && s.bytesAvailable() == 0)
+                return s.state() == QAbstractSocket::ConnectedState ? Leitura::TimedOut
+                                                                     : Leitura::Closed;
+        }
+        m_buffer += s.readAll();
+        return Leitura::Got;
+    }
+
+    const ClientSettings &m_settings;
+    Answer &m_a;
+    std::unique_ptr<QTcpSocket> m_socket;
+    QByteArray m_buffer;
+};
+
+} // namespace
+
 Answer Client::once(const QByteArray &method, const QUrl &url, const QByteArray &body,
                     QIODevice *sink)
 {
     Answer a;
     a.url = url;
-    std::unique_ptr<QTcpSocket> socket;
-    if (isHttps(url)) {
-        auto tls = std::make_unique<QSslSocket>();
-        tls->setSslConfiguration(m_settings.tls ? *m_settings.tls
-                                                : QSslConfiguration::defaultConfiguration());
-        tls->setPeerVerifyMode(QSslSocket::VerifyPeer);
-        tls->connectToHostEncrypted(url.host(), quint16(url.port(443)));
-        socket = std::move(tls);
-    } else {
-        socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(url.host(), quint16(url.port(80)));
-    }
-    QTcpSocket &s = *socket;
-    if (!s.waitForConnected(m_settings.connectTimeoutMs)) {
-        const auto error = s.error();
-        const bool pending = s.state() == QAbstractSocket::ConnectingState ||
-                             s.state() == QAbstractSocket::HostLookupState;
-        const QString message = s.errorString();
-        s.abort();
-        if (error == QAbstractSocket::HostNotFoundError)
-            return failed(a, Failure::HostNotFound, message);
-        if (pending || error == QAbstractSocket::SocketTimeoutError)
-            return failed(a, Failure::Timeout, QStringLiteral("connection timed out"));
-        return failed(a, Failure::NoConnection, message);
-    }
-    if (auto *tls = qobject_cast<QSslSocket *>(&s)) {
-        if (!tls->waitForEncrypted(m_settings.connectTimeoutMs)) {
-            QString message = tls->errorString();
-            for (const QSslError &e : tls->sslHandshakeErrors())
-                message += QStringLiteral("; ") + e.errorString();
-            const bool pending = tls->state() == QAbstractSocket::ConnectedState &&
-                                 tls->error() == QAbstractSocket::SocketTimeoutError;
-            tls->abort();
-            if (pending)
-                return failed(a, Failure::Timeout, QStringLiteral("secure channel timed out"));
-            return failed(a, Failure::Tls, message);
-        }
-    }
-
-    QByteArray head = method + ' ' + requestTarget(url) + " HTTP/1.1\r\n";
-    head += "Host: " + hostHeader(url) + "\r\n";
-    head += "Accept: " + m_settings.accept + "\r\n";
-    head += "User-Agent: " + m_settings.userAgent + "\r\n";
-    head += "Connection: close\r\n";
-    if (method == "POST" || !body.isEmpty()) {
-        head += "Content-Type: " + m_settings.postContentType + "\r\n";
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-    }
-    head += "\r\n";
-    s.write(head);
-    if (!body.isEmpty())
-        s.write(body);
-    while (s.bytesToWrite() > 0) {
-        if (s.state() != QAbstractSocket::ConnectedState)
-            return failed(a, Failure::NoConnection, s.errorString());
-        if (!s.waitForBytesWritten(m_settings.readTimeoutMs)) {
-            if (s.state() == QAbstractSocket::ConnectedState)
-                return failed(a, Failure::Timeout, QStringLiteral("sending timed out"));
-            return failed(a, Failure::NoConnection, s.errorString());
-        }
-    }
-
-    // Waits for more bytes: the read time-out starts again whenever something arrives.
-    enum class Read { Got, Closed, TimedOut };
-    QByteArray buffer;
-    auto readMore = [&]() {
-        if (s.bytesAvailable() == 0) {
-            if (s.state() != QAbstractSocket::ConnectedState)
-                return Read::Closed;
-            if (!s.waitForReadyRead(m_settings.readTimeoutMs) && s.bytesAvailable() == 0)
-                return s.state() == QAbstractSocket::ConnectedState ? Read::TimedOut : Read::Closed;
-        }
-        buffer += s.readAll();
-        return Read::Got;
-    };
-
-    // Status line and headers; interim 1xx answers are skipped.
-    for (;;) {
-        qsizetype end = buffer.indexOf("\r\n\r\n");
-        qsizetype skip = 4;
-        const qsizetype lf = buffer.indexOf("\n\n");
-        if (lf >= 0 && (end < 0 || lf < end)) {
-            end = lf;
-            skip = 2;
-        }
-        if (end < 0) {
-            if (buffer.size() > 64 * 1024)
-                return failed(a, Failure::BadAnswer, QStringLiteral("answer header too large"));
-            const Read r = readMore();
-            if (r == Read::TimedOut)
-                return failed(a, Failure::Timeout, QStringLiteral("no answer within the time-out"));
-            if (r == Read::Closed)
-                return failed(a, Failure::BadAnswer,
-                              QStringLiteral("connection closed before the answer"));
-            continue;
-        }
-        const QByteArrayView block = QByteArrayView(buffer).first(end);
-        const qsizetype eol = block.indexOf('\n');
-        QByteArray statusLine = (eol < 0 ? block : block.first(eol)).toByteArray().trimmed();
-        const QList<QByteArray> parts = statusLine.split(' ');
-        bool isNumber = false;
-        const int status = parts.size() >= 2 ? parts.at(1).toInt(&isNumber) : 0;
-        a.headers.clear();
-        if (!statusLine.startsWith("HTTP/1.") || !isNumber || status < 100 || status > 999 ||
-            !parseHeaderLines(eol < 0 ? QByteArrayView() : block.sliced(eol + 1), a.headers))
-            return failed(a, Failure::BadAnswer, QStringLiteral("not an HTTP answer"));
-        buffer.remove(0, end + skip);
-        if (status >= 100 && status < 200)
-            continue;
-        a.status = status;
-        break;
-    }
-
+    Troca t(m_settings, a);
+    if (auto f = t.conecta(url))
+        return *f;
+    if (auto f = t.envia(method, url, body))
+        return *f;
+    if (auto f = t.lecabecalho())
+        return *f;
     if (isRedirect(a.status))
         return a; // the caller follows it; its body does not matter
     if (a.status >= 300)
@@ -337,61 +449,9 @@ Answer Client::once(const QByteArray &method, const QUrl &url, const QByteArray 
                       QStringLiteral("HTTP %1 %2")
                           .arg(a.status)
                           .arg(QString::fromLatin1(reasonPhrase(a.status))));
-
-    BodyReader::Mode mode = BodyReader::Mode::UntilClose;
-    qint64 length = 0;
-    if (a.status == 204)
-        mode = BodyReader::Mode::None;
-    else if (a.header("Transfer-Encoding").toLower().contains("chunked"))
-        mode = BodyReader::Mode::Chunked;
-    else if (!a.header("Content-Length").isEmpty()) {
-        bool isNumber = false;
-        length = a.header("Content-Length").trimmed().toLongLong(&isNumber);
-        if (!isNumber || length < 0)
-            return failed(a, Failure::BadAnswer, QStringLiteral("bad Content-Length"));
-        mode = BodyReader::Mode::Length;
-    }
-
-    qint64 received = 0;
-    Failure outFailure = Failure::None;
-    const auto out = [&](QByteArrayView bytes) {
-        received += bytes.size();
-        if (m_settings.maxBodyBytes > 0 && received > m_settings.maxBodyBytes) {
-            outFailure = Failure::TooLarge;
-            return false;
-        }
-        if (sink == nullptr) {
-            a.body.append(bytes);
-            return true;
-        }
-        if (sink->write(bytes.data(), bytes.size()) != bytes.size()) {
-            outFailure = Failure::WriteFailed;
-            return false;
-        }
-        return true;
-    };
-
-    BodyReader reader(mode, length);
-    for (;;) {
-        if (!reader.consume(buffer, out)) {
-            if (outFailure == Failure::TooLarge)
-                return failed(a, outFailure, QStringLiteral("answer larger than allowed"));
-            if (outFailure == Failure::WriteFailed)
-                return failed(a, outFailure, sink->errorString());
-            return failed(a, Failure::BadAnswer, QStringLiteral("bad chunked body"));
-        }
-        if (reader.done())
-            break;
-        const Read r = readMore();
-        if (r == Read::TimedOut)
-            return failed(a, Failure::Timeout, QStringLiteral("answer stalled past the time-out"));
-        if (r == Read::Closed) {
-            if (reader.untilClose())
-                break;
-            return failed(a, Failure::BadAnswer, QStringLiteral("answer cut short"));
-        }
-    }
-    s.abort();
+    if (auto f = t.lecorpo(sink))
+        return *f;
+    t.fecha();
     return a;
 }
 

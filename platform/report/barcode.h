@@ -23,6 +23,7 @@ enum class Symbology {
 struct BarcodeOptions {
     bool showText = false;        // the human-readable text under the bars
     bool code39CheckChar = false; // the optional mod-43 character; shop booklets go without
+    bool optional = false;        // in a report, a row without data has no code (else an error)
 };
 
 class Barcode {

@@ -1,5 +1,6 @@
 #include "platform/report/report.h"
 
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPaintDevice>
 #include <QPainter>
@@ -137,7 +138,15 @@ public:
         QPainter &p = c.painter;
         p.save();
         p.setClipRect(r, Qt::IntersectClip);
-        p.setFont(m_style.font);
+        QFont fonte = m_style.font;
+        if (m_style.fit && !m_style.wordWrap) {
+            // Measured on the device the text is drawn on (a printer's metrics differ from the
+            // screen's).
+            const double largura = QFontMetricsF(fonte, p.device()).horizontalAdvance(t);
+            if (largura > r.width() && largura > 0)
+                fonte.setPointSizeF(fonte.pointSizeF() * r.width() / largura * 0.98);
+        }
+        p.setFont(fonte);
         p.setPen(m_style.colour);
         p.drawText(r, int(m_style.alignment) | (m_style.wordWrap ? Qt::TextWordWrap : 0), t);
         p.restore();
@@ -188,11 +197,17 @@ public:
     }
     QString check(const Context &context) const override
     {
-        return Barcode::encode(m_symbology, m_data(context), m_options).error();
+        const QString data = m_data(context);
+        if (data.isEmpty() && m_options.optional)
+            return {};
+        return Barcode::encode(m_symbology, data, m_options).error();
     }
     void paint(Canvas &c, const Context &context) const override
     {
-        const Barcode b = Barcode::encode(m_symbology, m_data(context), m_options);
+        const QString data = m_data(context);
+        if (data.isEmpty() && m_options.optional)
+            return;
+        const Barcode b = Barcode::encode(m_symbology, data, m_options);
         c.painter.save();
         c.painter.setPen(Qt::black);
         b.paint(c.painter, c.toDevice(m_rect));

@@ -50,14 +50,20 @@ struct TextStyle {
     QFont font;
     Qt::Alignment alignment;
     bool wordWrap = false;
+    // A line wider than its box is drawn in a smaller size, whole, instead of clipped: a figure
+    // that loses a digit at the edge of its column reads as another figure.
+    bool fit = false;
     QColor colour = Qt::black;
 
     explicit TextStyle(double points = 9,
                        Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
     static TextStyle left(double points = 9) { return TextStyle(points); }
+    // Right-aligned text is figures: it fits whole.
     static TextStyle right(double points = 9)
     {
-        return TextStyle(points, Qt::AlignRight | Qt::AlignVCenter);
+        TextStyle s(points, Qt::AlignRight | Qt::AlignVCenter);
+        s.fit = true;
+        return s;
     }
     static TextStyle centre(double points = 9)
     {

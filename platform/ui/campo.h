@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLineEdit>
+#include <functional>
 
 // An edit field as the windows use them: Enter and Down go to the next field, Up to the previous,
 // Esc goes back; it may turn what the user puts in into upper case and refuse some characters (the
@@ -36,6 +37,11 @@ public:
     // However the box is entered (keys, a click, its window coming back after a dialog), its text
     // is selected, so that what is typed replaces it: amounts, codes, dates.
     void setSelecionaAoEntrar(bool on) { m_selecionaAoEntrar = on; }
+
+    // Asked before the keys of the focus chain (Enter, Down, Up) take the user out of the box, and
+    // before what Enter runs in it: false keeps the user in the box (the rule has said why).
+    void setConfere(std::function<bool()> confere) { m_confere = std::move(confere); }
+    bool confere() const { return !m_confere || m_confere(); }
 
     // What the user's text becomes here: characters kept, case changed, cut to the room left.
     QString filtra(const QString &texto) const;
@@ -79,6 +85,7 @@ private:
     QString m_textoAoEntrar;
     QChar m_trocaDe;
     QChar m_trocaPara;
+    std::function<bool()> m_confere;
 };
 
 } // namespace tesorel::ui

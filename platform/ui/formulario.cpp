@@ -41,19 +41,21 @@ void comotexto(Campo *c, const tesorel::store::TableDef &tabela, const QString &
     comotexto(c, tamanho, caixa);
 }
 
-void comovalor(Campo *c, int tamanho, bool negativo)
+void comovalor(Campo *c)
 {
-    c->setTamanho(tamanho);
-    c->setAceitos(negativo ? QStringLiteral("0123456789,-") : QStringLiteral("0123456789,"));
     c->setTroca(QLatin1Char('.'), QLatin1Char(','));
-    c->setForaDaConta(QStringLiteral(" ."));
     c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     c->setSelecionaAoEntrar(true);
 }
 
 void comotaxa(Campo *c, int tamanho)
 {
-    comovalor(c, tamanho, false);
+    c->setTamanho(tamanho);
+    c->setAceitos(QStringLiteral("0123456789,"));
+    c->setTroca(QLatin1Char('.'), QLatin1Char(','));
+    c->setForaDaConta(QStringLiteral(" ."));
+    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    c->setSelecionaAoEntrar(true);
 }
 
 void comodata(Campo *c)
@@ -130,13 +132,21 @@ void CadeiaFoco::adiciona(QWidget *controle)
     m_controles << QPointer<QWidget>(controle);
     if (auto *c = qobject_cast<Campo *>(controle)) {
         connect(c, &Campo::enter, this, [this, c] {
+            if (!c->confere())
+                return;
             if (const auto it = m_enter.constFind(c); it != m_enter.constEnd())
                 (*it)();
             else
                 avanca(c);
         });
-        connect(c, &Campo::abaixo, this, [this, c] { avanca(c); });
-        connect(c, &Campo::acima, this, [this, c] { recua(c); });
+        connect(c, &Campo::abaixo, this, [this, c] {
+            if (c->confere())
+                avanca(c);
+        });
+        connect(c, &Campo::acima, this, [this, c] {
+            if (c->confere())
+                recua(c);
+        });
         connect(c, &Campo::esc, this, [this] {
             if (m_esc)
                 m_esc();

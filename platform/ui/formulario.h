@@ -24,11 +24,13 @@ void comotexto(Campo *c, int tamanho, Caixa caixa = Caixa::Maiusculas);
 // The same, as long as the table's column holds (or `limite`, when smaller and not 0).
 void comotexto(Campo *c, const tesorel::store::TableDef &tabela, const QString &coluna,
                Caixa caixa = Caixa::Maiusculas, int limite = 0);
-// An amount: digits and the comma (a point typed becomes the comma), the minus sign when
-// `negativo`; right-aligned; at most `tamanho` characters besides the blanks and thousands points
-// of the formatted amount it shows; selected however it is entered.
-void comovalor(Campo *c, int tamanho, bool negativo = false);
-// A rate: as an amount, never negative.
+// An amount: what the user puts in goes in whole, a point typed or pasted becoming the comma (the
+// keypad's), so that the text can be judged as a whole and refused with a reason rather than cut
+// or filtered into another number (the rule is the window kit's); right-aligned; selected however
+// it is entered.
+void comovalor(Campo *c);
+// A rate: digits and the comma (a point typed becomes the comma); right-aligned; at most
+// `tamanho` characters besides the blanks and thousands points of the rate it shows.
 void comotaxa(Campo *c, int tamanho);
 // A date typed as dd/mm/yyyy over its mask; selected however it is entered.
 void comodata(Campo *c);

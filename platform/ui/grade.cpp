@@ -2,10 +2,50 @@
 
 #include "platform/ui/look.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 namespace tesorel::ui {
+
+namespace {
+
+// Figures (right-aligned cells) narrower than their text are drawn smaller, whole: an amount
+// elided or clipped at the edge of its column reads as another amount.
+class DelegadoFiguras : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        initStyleOption(&o, index);
+        if (o.displayAlignment & Qt::AlignRight) {
+            const QStyle *estilo = o.widget ? o.widget->style() : QApplication::style();
+            const int margem =
+                2 * (estilo->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, o.widget) + 1);
+            const double livre = o.rect.width() - margem;
+            const double largura = QFontMetricsF(o.font).horizontalAdvance(o.text);
+            if (livre > 0 && largura > livre) {
+                const double fator = livre / largura * 0.98;
+                if (o.font.pointSizeF() > 0)
+                    o.font.setPointSizeF(o.font.pointSizeF() * fator);
+                else
+                    o.font.setPixelSize(std::max(1, int(o.font.pixelSize() * fator)));
+                o.fontMetrics = QFontMetrics(o.font);
+            }
+        }
+        const QWidget *w = o.widget;
+        (w ? w->style() : QApplication::style())
+            ->drawControl(QStyle::CE_ItemViewItem, &o, painter, w);
+    }
+};
+
+} // namespace
 
 using tesorel::store::ColunaGrade;
 using tesorel::store::Dataset;
@@ -25,6 +65,7 @@ Grade::Grade(QWidget *parent)
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(true);
     connect(this, &QAbstractItemView::doubleClicked, this, [this] { Q_EMIT ativada(); });
+    setItemDelegate(new DelegadoFiguras(this));
     markFocusColours(this);
 }
 

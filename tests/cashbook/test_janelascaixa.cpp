@@ -163,6 +163,39 @@ TEST_F(JanelasCaixa, NewEntryTypedAndSaved)
     EXPECT_TRUE(log.readAll().contains(",12.50000,0.00000,'PIX',"));
 }
 
+// What is typed is what is stored: the thousands point read as such, ten digits whole.
+TEST_F(JanelasCaixa, AmountsTypedAsWrittenAreStoredWhole)
+{
+    const struct {
+        const char *digitado;
+        bool entrada;
+        double valor;
+        const char *mostrado;
+    } casos[] = {{"1500000000", true, 1500000000, "1.500.000.000,00"},
+                 {"1.234,56", false, 1234.56, "      1.234,56"}};
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        teste::limpaDialogos();
+        Tfrmedtcaixa f;
+        ativa(&f);
+        Tcampovalor *caixa = c.entrada ? f.edtentrada : f.edtsaida;
+        tesorel::ui::CadeiaFoco::vai(caixa);
+        teste::digita(caixa, QString::fromLatin1(c.digitado));
+        teste::enviaTecla(caixa, Qt::Key_Return);
+        EXPECT_EQ(caixa->text(), QString::fromLatin1(c.mostrado));
+        f.btsalvar->click();
+        EXPECT_TRUE(teste::mensagensVistas().isEmpty());
+        ASSERT_EQ(f.result(), QDialog::Accepted);
+        EXPECT_DOUBLE_EQ(
+            banco()
+                .scalar(QStringLiteral("SELECT %1 FROM caixa WHERE nro=%2")
+                            .arg(c.entrada ? QStringLiteral("entrada") : QStringLiteral("saida"))
+                            .arg(f.nrosalvo))
+                .toDouble(),
+            c.valor);
+    }
+}
+
 TEST_F(JanelasCaixa, EntryRefusalsAndThePeriodPassword)
 {
     const int antes = conta(QStringLiteral("SELECT count(*) FROM caixa"));
@@ -478,10 +511,11 @@ TEST_F(JanelasCaixa, TransferWithTwoTextReceipts)
     teste::respondeTeclas({Qt::Key_Return}); // another copy
     teste::respondeTeclas({Qt::Key_Escape}); // no more
     t.btsalvar->click();
-    EXPECT_EQ(teste::mensagensVistas(),
-              (QStringList{QStringLiteral("Será realizada uma transferência de valor !"),
-                           QStringLiteral("Imprimir outro comprovante ?!"),
-                           QStringLiteral("Imprimir outro comprovante ?!")}));
+    EXPECT_EQ(
+        teste::mensagensVistas(),
+        (QStringList{QStringLiteral("Será realizada uma transferência de valor de R$ 100,00 !"),
+                     QStringLiteral("Imprimir outro comprovante ?!"),
+                     QStringLiteral("Imprimir outro comprovante ?!")}));
     EXPECT_EQ(conta(QStringLiteral("SELECT count(*) FROM caixa WHERE id=100 AND movimento=101 AND "
                                    "((nro=101 AND saida=100 AND caixa=1 AND operador=5) OR "
                                    "(nro=102 AND entrada=100 AND caixa=2 AND operador=7))")),

@@ -1,5 +1,6 @@
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "tests/support/qt_gtest.h"
 
 #include <QDateTime>
@@ -44,13 +45,27 @@ TEST(Dinheiro, FormatavaloRoundsByAbntAndRightAlignsIn14)
         {-2.345, "         -2,34"},
         {-0.001, "          0,00"}, // never "-0,00"
         {999999999.99, "999.999.999,99"},
-        {1234567890.12, "234.567.890,12"}, // longer than 14: cut on the left
         {-1234.5, "     -1.234,50"},
+        // Longer than 14: wider, never cut.
+        {1234567890.12, "1.234.567.890,12"},
+        {-999999999.99, "-999.999.999,99"},
+        {9999999999999.99, "9.999.999.999.999,99"},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.valor);
         EXPECT_EQ(formatavalor(c.valor), s(c.esperado));
     }
+}
+
+TEST(Dinheiro, NoFormattedNumberLosesItsSignOrDigits)
+{
+    // A sum the suite's other programs may hold: every digit and the sign stay.
+    const QString enorme = formatavalor(-1e308);
+    EXPECT_TRUE(enorme.startsWith(QStringLiteral("-100.000."))) << enorme.left(30).toStdString();
+    EXPECT_TRUE(enorme.endsWith(QStringLiteral(",00")));
+    EXPECT_EQ(enorme.count(QLatin1Char('.')), 102);
+    EXPECT_EQ(formatataxa(123456789.5), QStringLiteral("123.456.789,50000"));
+    EXPECT_EQ(formataqtde(123456789.5), QStringLiteral("123.456.789,500"));
 }
 
 TEST(Dinheiro, QuantitiesAndRates)
@@ -109,6 +124,76 @@ TEST(Dinheiro, ValordotextoKeepsDigitsCommaAndMinus)
         EXPECT_EQ(valordotextoopcional(s(c.esperado)), c.valor);
     }
     EXPECT_EQ(formatatextovalor(QStringLiteral("1234,5")), QStringLiteral("      1.234,50"));
+}
+
+// What a person types or pastes into a money box.
+TEST(Dinheiro, ValordigitadoReadsAmountsAsBraziliansWriteThem)
+{
+    const struct {
+        const char *texto;
+        double valor;
+    } aceitos[] = {
+        {"1.234,56", 1234.56},
+        {"1,234,56", 1234.56}, // the keypad point became a comma
+        {"1234,56", 1234.56},
+        {"R$ 1.234,56", 1234.56},
+        {"R$\u00a01.234,56", 1234.56},
+        {"  r$1.234,56 ", 1234.56},
+        {"1.500", 1.5},
+        {"1,5", 1.5},
+        {"1500000000", 1500000000},
+        {"1.500.000.000,00", 1500000000},
+        {"1,234.56", 1234.56},
+        {"1.234,", 1234},
+        {",5", 0.5},
+        {"", 0},
+        {"   ", 0},
+        {"0,00", 0},
+        {"-10,00", -10},
+        {"R$ -10,00", -10},
+        {"-R$ 10", -10},
+        {"9.999.999.999.999,99", valormaximo},
+        {"1,500", 1.5},
+        {"0001,10", 1.1},
+    };
+    for (const auto &c : aceitos) {
+        SCOPED_TRACE(c.texto);
+        const Tvalordigitado v = valordigitado(s(c.texto));
+        ASSERT_TRUE(v.valor.has_value()) << v.recusa.toStdString();
+        EXPECT_DOUBLE_EQ(*v.valor, c.valor);
+        EXPECT_TRUE(v.recusa.isEmpty());
+    }
+    const struct {
+        const char *texto;
+        Tsinal sinal;
+        QString mensagem;
+    } recusados[] = {
+        {"abc", Tsinal::qualquer, mensagemvalorinvalido()},
+        {"12a", Tsinal::qualquer, mensagemvalorinvalido()},
+        {"R$", Tsinal::qualquer, mensagemvalorinvalido()},
+        {"-", Tsinal::qualquer, mensagemvalorinvalido()},
+        {"1,2,3", Tsinal::qualquer, mensagemvalorinvalido()}, // no thousands of one digit
+        {"1234.567,89", Tsinal::qualquer, mensagemvalorinvalido()},
+        {",,5", Tsinal::qualquer, mensagemvalorinvalido()},
+        {"--5", Tsinal::qualquer, mensagemvalorinvalido()},
+        {"10-", Tsinal::qualquer, mensagemvalorinvalido()},
+        {"1.234", Tsinal::qualquer, mensagemvalorcentavos()}, // never silently 1,23
+        {"1.234.567", Tsinal::qualquer, mensagemvalorcentavos()},
+        {"10000000000000", Tsinal::qualquer, mensagemvalorlimite()},
+        {"99999999999999999999999999999999999999999", Tsinal::qualquer, mensagemvalorlimite()},
+        {"-10000000000000", Tsinal::qualquer, mensagemvalorlimite()},
+        {"-10", Tsinal::naonegativo, mensagemvalornegativo()},
+        {"0,00", Tsinal::positivo, mensagemvalorzero()},
+        {"", Tsinal::positivo, mensagemvalorzero()},
+    };
+    for (const auto &c : recusados) {
+        SCOPED_TRACE(c.texto);
+        const Tvalordigitado v = valordigitado(s(c.texto), c.sinal);
+        EXPECT_FALSE(v.valor.has_value()) << *v.valor;
+        EXPECT_EQ(v.recusa, c.mensagem);
+    }
+    // Rates shown as money text round past the centavo, as they always have.
+    EXPECT_EQ(valordigitado(QStringLiteral("2,567"), Tsinal::naonegativo, true).valor, 2.57);
 }
 
 TEST(Dinheiro, ValordotextoOfNoNumberIsACatchableErrorWithAMessage)

@@ -115,8 +115,8 @@ TEST_F(JanelasDesp, ANewExpenseIsTypedAndSavedWithItsCashRow)
     teste::enviaTecla(&f, Qt::Key_Return);
     teste::digita(&f, QStringLiteral("nf-9"));
     teste::enviaTecla(&f, Qt::Key_Return);
-    teste::digita(&f, QStringLiteral("1a2.5"));
-    EXPECT_EQ(f.edtvalor->text(), QStringLiteral("12,5"));
+    teste::digita(&f, QStringLiteral("12.5"));
+    EXPECT_EQ(f.edtvalor->text(), QStringLiteral("12,5")); // the keypad's point
     teste::enviaTecla(&f, Qt::Key_Return);
     EXPECT_EQ(f.edtvalor->text(), formatavalor(12.5));
     EXPECT_EQ(f.focusWidget(), f.edtcc);

@@ -7,6 +7,8 @@
 #include "payables/ucp.h"
 #include "payables/ucpb.h"
 #include "payables/uedtcp.h"
+#include "payables/ulistacp.h"
+#include "payables/uqrcp.h"
 #include "payables/uresumocp.h"
 #include "payables/uresumocpcc.h"
 #include "payables/utitulocp.h"
@@ -18,6 +20,7 @@
 #include "tests/support/ambiente.h"
 #include "data/uoperacao.h"
 #include "tests/support/modal.h"
+#include "tests/support/pdf.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,6 +29,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <gtest/gtest.h>
 
@@ -382,7 +386,7 @@ TEST_F(JanelasCp, ThePaymentOpensWithTheCorrectedValueAndPaysFromTheKeyboard)
     teste::respondeTeclas({Qt::Key_Return}); // yes
     teste::enviaTecla(&f, Qt::Key_Return);   // Enter in the form of payment pays
     EXPECT_EQ(teste::mensagensVistas(),
-              QStringList{QStringLiteral("O título selecionado será quitado !?")});
+              QStringList{QStringLiteral("O título selecionado será quitado por R$ 110,00 !?")});
     ASSERT_EQ(f.result(), QDialog::Accepted);
     // M and MC the title's own, then N1, N2 and N3.
     EXPECT_EQ(f.pago.caixa, 41);
@@ -422,7 +426,7 @@ TEST_F(JanelasCp, APaymentRefusedOrDeclinedWritesNothing)
     teste::respondeTeclas({Qt::Key_Escape});
     f.btok->click();
     EXPECT_EQ(teste::mensagensVistas(),
-              QStringList{QStringLiteral("O título selecionado será quitado !?")});
+              QStringList{QStringLiteral("O título selecionado será quitado por R$ 103,00 !?")});
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(movimento(), 40);
     EXPECT_EQ(arquivos(temp, QStringLiteral("baixa_cp_*")), QStringList());
@@ -499,6 +503,40 @@ TEST_F(JanelasCp, TheBrowserListsTheOpenTitlesWithTheirColoursTotalsAndOrders)
     EXPECT_TRUE(n.isVisible());
     teste::enviaTecla(n.lista->grade, Qt::Key_Escape);
     EXPECT_FALSE(n.isVisible());
+}
+
+// A ten-digit amount shows whole in the grid, the totals and the list report, where every figure
+// stays within its column.
+TEST_F(JanelasCp, TenDigitAmountsShowWholeInTheGridTheTotalsAndTheReport)
+{
+    amb->executa(QStringLiteral("update cp set valor=1500000000 where nro=4"));
+    amb->cria();
+    Tfrmcp n;
+    ativa(&n);
+    QAbstractItemModel *m = n.lista->grade->model();
+    ASSERT_EQ(m->rowCount(), 3);
+    EXPECT_EQ(m->index(2, 6).data().toString(), QStringLiteral("1.500.000.000,00"));
+    EXPECT_EQ(n.edtnominal->text(), QStringLiteral("1.500.000.150,00"));
+    EXPECT_EQ(n.edttotal->text(), QStringLiteral("1.500.000.153,00"));
+
+    const QString pdf = QDir::current().filePath(QStringLiteral("contas.pdf"));
+    ASSERT_TRUE(gravarelatoriopdf(Tqrcp(dm().tblcp, dia0, dia0, somascp(condicaocp({}))), pdf).ok);
+    // The words and their boxes as the reader finds them (clipped text is still found, whole).
+    const QString caixas = teste::ferramenta(QStringLiteral("pdftotext"),
+                                             {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression palavra(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>"
+                       "1\\.500\\.000\\.(000|150|153),00</word>"));
+    int vistas = 0;
+    for (auto it = palavra.globalMatch(caixas); it.hasNext();) {
+        const auto p = it.next();
+        const double largura = p.captured(2).toDouble() - p.captured(1).toDouble();
+        // The title's columns are 24 mm wide, the figures of the totals 45 mm.
+        const double coluna = p.captured(3) == QLatin1String("000") ? 24 : 45;
+        EXPECT_LE(largura, coluna / 25.4 * 72) << p.captured(0).toStdString();
+        ++vistas;
+    }
+    EXPECT_EQ(vistas, 4); // its value and total, the nominal and corrected totals
 }
 
 TEST_F(JanelasCp, TheBrowsersRefusals)

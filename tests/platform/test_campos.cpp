@@ -91,10 +91,10 @@ TEST(Campos, TheRulesHoldForTypedPastedAndDroppedText)
          "Ana@Loja.COM", "ana@loja.com"},
         {"line breaks pasted", [](Campo *c) { comotexto(c, 20); }, "", "rua a\nnº 5", "RUA A Nº 5"},
         {"code", [](Campo *c) { comocodigo(c, 3); }, "", "1a2-345", "123"},
-        {"amount, point as comma", [](Campo *c) { comovalor(c, 9); }, "", "1.5", "1,5"},
-        // The blanks and points of a formatted amount take no room.
-        {"amount already shown", [](Campo *c) { comovalor(c, 9); }, "      2.200,00", "15",
-         "      2.200,0015"},
+        {"amount, point as comma", [](Campo *c) { comovalor(c); }, "", "1.5", "1,5"},
+        // Whole, for the kit to judge: neither cut nor filtered into another number.
+        {"amount as written", [](Campo *c) { comovalor(c); }, "", "R$ 1.234,56", "R$ 1,234,56"},
+        {"amount, ten digits", [](Campo *c) { comovalor(c); }, "", "1500000000", "1500000000"},
         {"a full box takes nothing", [](Campo *c) { comotexto(c, 3); }, "ABC", "d", "ABC"},
     };
     for (Via via : {Via::digitado, Via::ctrlV, Via::shiftInsert, Via::menu, Via::arrastado}) {
@@ -111,9 +111,9 @@ TEST(Campos, TheRulesHoldForTypedPastedAndDroppedText)
             EXPECT_EQ(c->text(), QString::fromUtf8(caso.esperado));
         }
     }
-    // Text the program sets is never cut: an amount is wider than what is typed.
+    // Text the program sets is never cut: a rate is wider than what is typed.
     Campo c;
-    comovalor(&c, 9);
+    comotaxa(&c, 9);
     c.setText(QStringLiteral("     12.345.678,90"));
     EXPECT_EQ(c.text(), QStringLiteral("     12.345.678,90"));
 }
@@ -127,7 +127,7 @@ TEST(Campos, AnAmountIsOverwrittenHoweverItsBoxIsEntered)
         auto *l = new QVBoxLayout(&janela);
         auto *antes = new Campo(&janela);
         auto *valor = new Campo(&janela);
-        comovalor(valor, 9);
+        comovalor(valor);
         l->addWidget(antes);
         l->addWidget(valor);
         CadeiaFoco cadeia(&janela);
@@ -255,4 +255,44 @@ TEST(Campos, TheMemoKeepsFunctionKeysToItself)
     EXPECT_TRUE(f2.isAccepted()); // it does not travel on to the window
     teste::digita(memo, QStringLiteral("nota"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("nota"));
+}
+
+// A box whose rule refuses its text keeps the user: Enter, Down and Up go nowhere and what Enter
+// would run does not run, until the text is mended.
+TEST(Campos, TheChainKeysLeaveABoxOnlyWhenItsRuleLetsThem)
+{
+    QWidget janela;
+    auto *l = new QVBoxLayout(&janela);
+    auto *a = new Campo(&janela);
+    auto *b = new Campo(&janela);
+    auto *c = new Campo(&janela);
+    for (Campo *x : {a, b, c})
+        l->addWidget(x);
+    CadeiaFoco cadeia(&janela);
+    cadeia.adiciona({a, b, c});
+    int salvos = 0;
+    cadeia.aoEnter(c, [&] { ++salvos; });
+    int perguntas = 0;
+    for (Campo *x : {b, c})
+        x->setConfere([x, &perguntas] {
+            ++perguntas;
+            return x->text() != QLatin1String("abc");
+        });
+    ativa(&janela);
+    for (Campo *x : {b, c}) {
+        x->setFocus();
+        x->setText(QStringLiteral("abc"));
+        for (Qt::Key tecla : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Up})
+            QTest::keyClick(x, tecla);
+        EXPECT_EQ(QApplication::focusWidget(), x);
+    }
+    EXPECT_EQ(perguntas, 6);
+    EXPECT_EQ(salvos, 0);
+    c->setText(QStringLiteral("10"));
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_EQ(salvos, 1);
+    b->setFocus();
+    b->setText(QStringLiteral("10"));
+    QTest::keyClick(b, Qt::Key_Up);
+    EXPECT_EQ(QApplication::focusWidget(), a);
 }

@@ -192,7 +192,8 @@ TEST_F(BaixaCr, APartialPaymentWithABalanceTitle)
 
     teste::respondeTeclas({Qt::Key_Escape});
     teste::enviaTecla(f->edtforma, Qt::Key_Return);
-    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("O título será quitado ?!")});
+    EXPECT_EQ(teste::mensagensVistas(),
+              QStringList{QStringLiteral("O título será quitado por R$ 60,00 ?!")});
     EXPECT_NE(f->result(), QDialog::Accepted);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1")), 0);
 
@@ -214,6 +215,37 @@ TEST_F(BaixaCr, APartialPaymentWithABalanceTitle)
     EXPECT_EQ(conta(QStringLiteral("select cc from caixa")), 1);
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("select valor from cr where nro=51")).toDouble(), 40);
     EXPECT_EQ(dm().tblcr->value(QStringLiteral("nro")).toInt(), 51);
+}
+
+// An amount typed with its thousands point is the amount settled, and the question says it; a
+// text that is no amount is refused before the question, and settles nothing.
+TEST_F(BaixaCr, TheAmountTypedIsTheAmountAskedAboutAndSettled)
+{
+    auto f = quita(2);
+    teste::enviaTecla(f->edtdtpgto, Qt::Key_Return);
+    teste::digita(f->edtpgto, QStringLiteral("abc"));
+    teste::respondeTeclas({Qt::Key_Return});
+    f->btokClick();
+    EXPECT_EQ(teste::mensagensVistas(), QStringList{QStringLiteral("Valor inválido !")});
+    EXPECT_EQ(f->edtpgto->text(), QStringLiteral("abc"));
+    EXPECT_EQ(f->focusWidget(), f->edtpgto);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
+
+    teste::limpaDialogos();
+    f->edtpgto->selectAll();
+    teste::digita(f->edtpgto, QStringLiteral("1.234,56"));
+    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
+    EXPECT_EQ(texto(f->edtpgto), QStringLiteral("1.234,56"));
+    EXPECT_EQ(texto(f->edtsaldo), QStringLiteral("0,00"));
+    teste::respondeTeclas({Qt::Key_Return}); // yes
+    teste::respondeTeclas({Qt::Key_Escape}); // no receipt
+    teste::enviaTecla(f->edtforma, Qt::Key_Return);
+    EXPECT_EQ(teste::mensagensVistas().value(0),
+              QStringLiteral("O título será quitado por R$ 1.234,56 ?!"));
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select vlpgto from cr where nro=2")).toDouble(),
+                     1234.56);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("select entrada from caixa")).toDouble(), 1234.56);
 }
 
 // A payment above the corrected value leaves no balance, whatever the balance showed before: no
@@ -360,68 +392,54 @@ QStringList lequadro(const QString &png)
 
 } // namespace
 
-// The terminal receipt gets the QR command under its lines when the model has one; a model
-// without it prints the receipt as always.
-TEST_F(BaixaCr, TerminalReceiptWithPix)
+// A receipt asks for no more money: with the shop's Pix settings and a printer that prints QR
+// codes, a cash payment's receipt is the receipt as always; a Pix payment's carries its proof as
+// text (the key paid and the reference), never a code to scan.
+TEST_F(BaixaCr, AReceiptCarriesNoCodeToPayAgain)
 {
     ComPix pix;
-    const Trecibocr r = recibo();
-    const QString payload = pixdotitulo(102.1, r.documento);
-    const auto lido = tesorel::fiscal::parsePix(payload);
-    ASSERT_TRUE(lido);
-    EXPECT_EQ(lido->centavos, 10210);
-    EXPECT_EQ(lido->txid, QStringLiteral("5101000000014"));
-
-    // Where the caption and the QR code go: before the closing rule, or before the 80 columns'
-    // form feed, which would put them on the next page.
-    const struct {
-        const char *arquivo;
-        bool oitenta;
-        QByteArray antes;
-    } casos[] = {{"recibo40_modelo.txt", false, QByteArray(48, '=') + "\r\n"},
-                 {"recibo80_modelo.txt", true, " \f\r\n"}};
-    for (const auto &c : casos) {
+    amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode='29#40#107' WHERE codigo=1"));
+    const QByteArray qr("\x1d(k"); // the QR code's commands
+    for (const bool oitenta : {false, true}) {
+        SCOPED_TRACE(oitenta);
         QFile arquivo(qEnvironmentVariable("TESOREL_FONTES") +
                       QStringLiteral("/tests/receivables/recibos/") +
-                      QString::fromLatin1(c.arquivo));
+                      (oitenta ? QStringLiteral("recibo80_modelo.txt")
+                               : QStringLiteral("recibo40_modelo.txt")));
         ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
         const QByteArray comum = arquivo.readAll();
-        const qsizetype fim = comum.lastIndexOf(c.antes);
-        ASSERT_GT(fim, 0);
-        const QByteArray compix = comum.left(fim) + "Pague com Pix:\r\n" +
-                                  tesorel::rawprint::qrCodeCommand(payload.toLatin1()) + "\r\n" +
-                                  comum.mid(fim);
-        for (const bool qr : {true, false}) {
-            amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode=? WHERE codigo=1"),
-                              {qr ? QStringLiteral("29#40#107") : QString()});
+        Trecibocr r = recibo();
+        for (const bool compix : {false, true}) {
+            r.forma = compix ? QStringLiteral("PIX") : QStringLiteral("DINHEIRO");
+            r.pix = compix ? comprovantepix(configuracaopix(), r.documento) : QStringList();
             teste::Escuta escuta;
             impressora(escuta, QStringLiteral("1"));
-            ASSERT_TRUE(imprimeterminal(
-                cupomrecibo(c.oitenta ? recibo80(r) : recibo40(r), QString(), payload), QString()));
+            ASSERT_TRUE(imprimeterminal(cupomrecibo(oitenta ? recibo80(r) : recibo40(r), QString()),
+                                        QString()));
             const auto bytes = escuta.recebe(5000);
             ASSERT_TRUE(bytes.has_value());
-            EXPECT_EQ(*bytes, qr ? compix : comum) << c.arquivo << qr;
+            EXPECT_FALSE(bytes->contains(qr));
+            EXPECT_FALSE(bytes->contains("Pague"));
+            if (!compix) {
+                EXPECT_EQ(*bytes, comum);
+                continue;
+            }
+            // The proof after the debtor, before the stamp.
+            const QByteArray prova = "Pago com Pix\r\nChave Pix: loja@example.com\r\n"
+                                     "Identificador: 5101000000014\r\n\r\n";
+            EXPECT_LT(bytes->indexOf("10 - ANA DA SILVA"), bytes->indexOf(prova));
+            EXPECT_LT(bytes->indexOf(prova), bytes->indexOf("carimbo ou assinatura"));
         }
     }
-}
-
-// The report form: the QR code read back from the PDF is the payload.
-TEST_F(BaixaCr, WindowsReceiptQrCodeReadsBack)
-{
-    ComPix pix;
-    const Trecibocr r = recibo();
-    const QString payload = pixdotitulo(102.1, r.documento);
-    const QString pdf = QDir::current().filePath(QStringLiteral("recibopix.pdf"));
-    ASSERT_TRUE(gravarelatoriopdf(Tqrrecibocr(QStringLiteral("RECIBO DE PAGAMENTO DE TÍTULO"), dia0,
-                                              memorecibo(r), payload),
-                                  pdf)
-                    .ok);
-    EXPECT_TRUE(teste::paginasDoPdf(pdf).join(QString()).contains(QStringLiteral("Pague com Pix")));
-    const QString prefixo = QDir::current().filePath(QStringLiteral("recibopix"));
-    teste::ferramenta(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
-                       QStringLiteral("-gray"), QStringLiteral("-singlefile"), pdf, prefixo});
-    EXPECT_EQ(lequadro(prefixo + QStringLiteral(".png")), QStringList{payload});
+    Trecibocr r = recibo();
+    r.forma = QStringLiteral("PIX");
+    r.pix = comprovantepix(configuracaopix(), r.documento);
+    const QStringList memo = memorecibo(r);
+    EXPECT_EQ(
+        memo.mid(memo.size() - 4),
+        (QStringList{QStringLiteral("               Pago com Pix"),
+                     QStringLiteral("               Chave Pix: loja@example.com"),
+                     QStringLiteral("               Identificador: 5101000000014"), QString()}));
 }
 
 // The window's QR code follows the amount typed; none without Pix settings, and the reason when
@@ -460,27 +478,56 @@ TEST_F(BaixaCr, WindowQrCodeFollowsTheAmount)
     f->reject();
 }
 
-// Settling prints, on a model with a QR command, the code of the amount being paid.
-TEST_F(BaixaCr, SettlingPrintsThePixOfTheAmountPaid)
+// Settling prints no code to pay again: paid in cash, none; paid by Pix, the proof; with the Pix
+// key mistyped, the receipt prints without the proof and the user is told why.
+TEST_F(BaixaCr, SettlingPrintsTheProofOfAPixPaymentNeverACode)
 {
-    ComPix pix;
     amb->local().exec(QStringLiteral("UPDATE iescpos SET qrcode='29#40#107' WHERE codigo=1"));
-    teste::Escuta escuta;
-    ASSERT_TRUE(escuta.ativa());
-    impressora(escuta, QStringLiteral("1"));
-    auto f = quita(2);
-    f->edtpgto->setFocus();
-    teste::digita(f->edtpgto, QStringLiteral("55,50"));
-    teste::enviaTecla(f->edtpgto, Qt::Key_Return);
-    teste::respondeTeclas({Qt::Key_Return}); // yes
-    teste::respondeTeclas({Qt::Key_F3});     // 40 columns
-    teste::respondeTeclas({Qt::Key_Escape}); // once is enough
-    f->btokClick();
-    EXPECT_EQ(f->result(), QDialog::Accepted);
-    const auto bytes = escuta.recebe(5000);
-    ASSERT_TRUE(bytes.has_value());
-    EXPECT_TRUE(bytes->contains(tesorel::rawprint::qrCodeCommand(
-        pixdotitulo(55.5, QStringLiteral("5101000000021")).toLatin1())));
+    const QByteArray qr("\x1d(k");
+    const struct {
+        qint64 titulo;
+        const char *chave;
+        const char *forma;
+        const char *aviso; // the notice before the receipt
+        const char *prova; // on the receipt
+    } casos[] = {
+        {1, "loja@example.com", "DINHEIRO", nullptr, nullptr},
+        {2, "loja@example.com", "PIX", nullptr, "Chave Pix: loja@example.com"},
+        {3, "not a key", "PAGAMENTO PIX", "Pix não configurado", nullptr},
+    };
+    amb->executa(QStringLiteral(
+        "insert into cr (nro,codigo,nome,data,descricao,documento,vencimento,valor,juro,multa,"
+        "jurop,multap,tolerancia,tipo,baixado,anulado) values (3,10,'ANA DA SILVA','2024-04-01',"
+        "'VENDA 3','5101000000038','2024-06-01',100,0,0,3,2,5,0,false,false)"));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.forma);
+        teste::limpaDialogos();
+        ComPix pix(c.chave);
+        teste::Escuta escuta;
+        ASSERT_TRUE(escuta.ativa());
+        impressora(escuta, QStringLiteral("1"));
+        auto f = quita(c.titulo);
+        f->edtforma->setText(QString::fromLatin1(c.forma));
+        teste::respondeTeclas({Qt::Key_Return}); // yes
+        teste::respondeTeclas({Qt::Key_F3});     // 40 columns
+        if (c.aviso)
+            teste::respondeTeclas({Qt::Key_Return});
+        teste::respondeTeclas({Qt::Key_Escape}); // once is enough
+        f->btokClick();
+        EXPECT_EQ(f->result(), QDialog::Accepted);
+        if (c.aviso) {
+            EXPECT_TRUE(teste::mensagensVistas().value(2).startsWith(QString::fromUtf8(c.aviso)));
+            EXPECT_TRUE(teste::mensagensVistas().value(2).endsWith(
+                QStringLiteral("O recibo sai sem os dados do Pix !")));
+        }
+        const auto bytes = escuta.recebe(5000);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_FALSE(bytes->contains(qr));
+        EXPECT_EQ(bytes->contains("Pix"), c.prova != nullptr);
+        if (c.prova) {
+            EXPECT_TRUE(bytes->contains(c.prova));
+        }
+    }
 }
 
 TEST_F(BaixaCr, BulkSettlementAsksTheTotalAndTheForm)

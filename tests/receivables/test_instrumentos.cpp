@@ -283,9 +283,10 @@ TEST_F(Instrumentos, BookletOfTwelveInstalmentsHasTwelveReadableBands)
     EXPECT_EQ(doscanhotos.size(), 4);
 }
 
-// With the shop's Pix key each coupon carries the BR Code of its amount and document; wrong
-// settings stop the booklet with their reason rather than print it without.
-TEST_F(Instrumentos, BookletCouponsCarryThePixCodeOfEachInstalment)
+// With the shop's Pix key the coupon of each title still owed carries the BR Code of its amount
+// and document; a settled or voided title's coupon carries none (it would be paid again), though
+// its bar code still reads. A mistyped key leaves the codes out, said before the booklet prints.
+TEST_F(Instrumentos, BookletCouponsCarryThePixCodeOfTheInstalmentsStillOwed)
 {
     struct Limpa {
         ~Limpa()
@@ -297,32 +298,53 @@ TEST_F(Instrumentos, BookletCouponsCarryThePixCodeOfEachInstalment)
     qputenv("TESOREL_PIX_CHAVE", "loja@example.com");
     qputenv("TESOREL_PIX_NOME", "LOJA TESOREL");
     qputenv("TESOREL_PIX_CIDADE", "PONTA GROSSA");
-    const QString arquivo = pdf(
-        Tqrcarne(lista(QStringLiteral("codigo=10 and nro>=20 and nro<=22")), empresainstrumento()),
-        QStringLiteral("carnepix.pdf"));
-    QSet<QString> esperados;
-    for (int i = 0; i < 3; ++i)
-        esperados << pixdotitulo(100, documentos.at(i));
-    const QString prefixo = QDir(amb->pasta()).filePath(QStringLiteral("carnepix"));
-    teste::ferramenta(QStringLiteral("pdftoppm"),
-                      {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
-                       QStringLiteral("-gray"), arquivo, prefixo});
-    const QStringList imagens =
-        QDir(amb->pasta()).entryList({QStringLiteral("carnepix*.png")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(imagens.size(), 1);
-    QSet<QString> pix;
-    const QStringList lidos =
-        teste::ferramenta(QStringLiteral("zbarimg"), {QStringLiteral("-q"), QStringLiteral("--raw"),
-                                                      QDir(amb->pasta()).filePath(imagens.first())})
+    // As "Situação: Todos" lists them: 21 settled (by another program, that left "anulado"
+    // empty), 22 voided.
+    amb->executa(QStringLiteral("update cr set baixado=true, anulado=null where nro=21"));
+    amb->executa(QStringLiteral("update cr set anulado=true where nro=22"));
+    // What a reader finds on the booklet's one page.
+    auto codigos = [this](const Trelatorio &r, const QString &nome) {
+        const QString arquivo = pdf(r, nome + QStringLiteral(".pdf"));
+        const QString prefixo = QDir(amb->pasta()).filePath(nome);
+        teste::ferramenta(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                           QStringLiteral("-gray"), QStringLiteral("-singlefile"), arquivo,
+                           prefixo});
+        return teste::ferramenta(QStringLiteral("zbarimg"),
+                                 {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                  prefixo + QStringLiteral(".png")})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    };
+    const Tpixdocumento configurado = pixdocumento();
+    ASSERT_TRUE(configurado.pix.has_value());
+    const QStringList lidos =
+        codigos(Tqrcarne(lista(QStringLiteral("codigo=10 and nro>=20 and nro<=22")),
+                         empresainstrumento(), configurado.pix),
+                QStringLiteral("carnepix"));
+    QStringList pix;
     for (const QString &l : lidos)
         if (l.startsWith(QStringLiteral("000201")))
             pix << l;
-    EXPECT_EQ(pix, esperados);
-    EXPECT_EQ(lidos.size(), 6); // and the Code 39 of each document still reads
+    EXPECT_EQ(pix, QStringList{pixdotitulo(100, documentos.at(0))});
+    EXPECT_EQ(lidos.size(), 4); // and the Code 39 of every document still reads
 
+    // A mistyped key: said, then the booklet without codes rather than none at all.
     qputenv("TESOREL_PIX_CHAVE", "not a key");
-    EXPECT_THROW(Tqrcarne(lista(QStringLiteral("nro=20")), empresainstrumento()), Terro);
+    const Tpixdocumento errado = pixdocumento();
+    EXPECT_FALSE(errado.pix.has_value());
+    EXPECT_TRUE(errado.aviso.startsWith(QStringLiteral("Pix não configurado")));
+    EXPECT_EQ(codigos(Tqrcarne(lista(QStringLiteral("nro=20")), empresainstrumento(), errado.pix),
+                      QStringLiteral("semchave")),
+              QStringList{documentos.at(0)});
+    amb->local().exec(QStringLiteral("UPDATE path SET preview=1"));
+    teste::respondeTeclas({Qt::Key_Return});
+    previa();
+    imprimecarne(lista(QStringLiteral("nro=20")));
+    const auto vistos = teste::dialogosVistos();
+    ASSERT_EQ(vistos.size(), 2);
+    EXPECT_EQ(vistos.at(0).textos.value(0),
+              errado.aviso + QStringLiteral(" O carnê sai sem os códigos Pix !"));
+    EXPECT_EQ(vistos.at(1).classe, QStringLiteral("QPrintPreviewDialog"));
 }
 
 TEST_F(Instrumentos, PrintedNotesAndDuplicatasGoIntoTheHistoryTheBookletDoesNot)
