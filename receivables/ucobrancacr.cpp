@@ -395,12 +395,13 @@ Tfrmretorno::Tfrmretorno(const Tprevia &previa, QWidget *parent)
                   previa.lidoem.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.');
     lbresumo->setText(resumo);
 
-    const QStringList titulos = {QStringLiteral("Situação"),   QStringLiteral("Título"),
-                                 QStringLiteral("Pagador"),    QStringLiteral("Nosso número"),
-                                 QStringLiteral("Valor R$"),   QStringLiteral("Pago R$"),
-                                 QStringLiteral("Juros R$"),   QStringLiteral("Tarifa R$"),
-                                 QStringLiteral("Pagamento"),  QStringLiteral("Crédito"),
-                                 QStringLiteral("Observação")};
+    // What each line will do first: the bank's reason of a refusal is what the user reads.
+    const QStringList titulos = {QStringLiteral("Situação"),   QStringLiteral("Observação"),
+                                 QStringLiteral("Título"),     QStringLiteral("Pagador"),
+                                 QStringLiteral("Nosso número"), QStringLiteral("Valor R$"),
+                                 QStringLiteral("Pago R$"),    QStringLiteral("Juros R$"),
+                                 QStringLiteral("Tarifa R$"),  QStringLiteral("Pagamento"),
+                                 QStringLiteral("Crédito")};
     gridlinhas = new QTableWidget(int(previa.linhas.size()), int(titulos.size()), this);
     gridlinhas->setObjectName(QStringLiteral("gridlinhas"));
     gridlinhas->setHorizontalHeaderLabels(titulos);
@@ -412,6 +413,7 @@ Tfrmretorno::Tfrmretorno(const Tprevia &previa, QWidget *parent)
         const Tlinharetorno &l = previa.linhas.at(i);
         const bank::ReturnEntry &e = l.entrada;
         const QStringList celulas = {textoefeito(l.efeito),
+                                     l.texto,
                                      l.titulo ? QString::number(l.titulo) : QString(),
                                      l.nome.isEmpty() ? e.payerName : l.nome,
                                      e.ourNumber,
@@ -420,11 +422,10 @@ Tfrmretorno::Tfrmretorno(const Tprevia &previa, QWidget *parent)
                                      dinheiro(e.interest / 100.0),
                                      dinheiro(e.fee / 100.0),
                                      data(e.occurred),
-                                     data(e.credited_on),
-                                     l.texto};
+                                     data(e.credited_on)};
         for (int c = 0; c < celulas.size(); ++c) {
             auto *item = new QTableWidgetItem(celulas.at(c));
-            if (c >= 4 && c <= 7)
+            if (c >= 5 && c <= 8)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (l.efeito == Tefeito::quitar)
                 item->setForeground(QColor(0, 110, 0));
