@@ -3,6 +3,7 @@
 #include "app/ualerta.h"
 #include "common/ufuncoes.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -101,6 +102,25 @@ Tformulario::Tformulario(QWidget *parent, Qt::WindowFlags flags)
     setModal(true);
     cadeia->aoEsc([this] { esc(); });
     cadeia->aoTeclar([this](int k, Qt::KeyboardModifiers m) { return teclafuncao(k, m); });
+}
+
+void devolveofoco(QWidget *fechada)
+{
+    QWidget *p = fechada->parentWidget();
+    if (p == nullptr)
+        return;
+    QPointer<QWidget> abaixo = p->window();
+    QTimer::singleShot(0, abaixo, [abaixo] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (abaixo && abaixo->isVisible() && (modal == nullptr || modal == abaixo))
+            abaixo->activateWindow();
+    });
+}
+
+void Tformulario::done(int resultado)
+{
+    QDialog::done(resultado);
+    devolveofoco(this);
 }
 
 Campo *Tformulario::novo(const char *nome)

@@ -13,6 +13,9 @@ namespace tesorel::store {
 struct TableDef;
 }
 
+// A window that closed gives the keyboard back to the window below it (see Tformulario::done).
+void devolveofoco(QWidget *fechada);
+
 // A refusal: the default beep and the message.
 void recusa(const QString &texto);
 // A question after the beep; true when confirmed.
@@ -88,6 +91,9 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    // Closing gives the keyboard back to the window below, even when it closes right after a
+    // message: the window manager's own hand-back may reach this window after it has gone.
+    void done(int resultado) override;
 
 private:
     Campo *novo(const char *nome);

@@ -201,6 +201,12 @@ void Tnavegador::paginaMostrada()
     }
 }
 
+void Tnavegador::done(int resultado)
+{
+    QDialog::done(resultado);
+    devolveofoco(this);
+}
+
 // --- Actions ------------------------------------------------------------------------------------
 
 void Tnavegador::executa(Tlista *lista, const std::function<void()> &acao, bool mantemposicao)

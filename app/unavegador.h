@@ -120,6 +120,7 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void done(int resultado) override; // gives the keyboard back to the window below
 
 private:
     bool teclaDaLista(Tlista *lista, QKeyEvent *event);

@@ -2,6 +2,7 @@
 
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
+#include "common/uvalores.h"
 #include "data/udm.h"
 #include "platform/store/database.h"
 #include "suite/uservidorarquivos.h"
@@ -137,8 +138,8 @@ QString comandosalvacli(const Tdadoscli &d, bool novo, qint64 codigo, const QDat
 {
     auto data = [](const QDate &x) { return literal(x.toString(QStringLiteral("yyyy-MM-dd"))); };
     auto booleano = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
-    // The box takes only digits and a comma; anything else reads as no limit.
-    const double limite = valordotextoopcional(d.limite).value_or(0);
+    // salvacli refused a limit that is no amount; blank is no limit.
+    const double limite = valordigitado(d.limite, Tsinal::naonegativo).valor.value_or(0);
     const QString servico = d.servico_codigo.trimmed().isEmpty()
                                 ? QStringLiteral("null")
                                 : QString::number(d.servico_codigo.trimmed().toLongLong());
@@ -227,6 +228,9 @@ const QStringList &colunasdocadastro()
 
 qint64 salvacli(Tdadoscli &d, bool novo)
 {
+    // A credit limit that is no amount is refused, never saved as none.
+    if (const Tvalordigitado l = valordigitado(d.limite, Tsinal::naonegativo); !l.valor)
+        throw Terro(l.recusa);
     Tdm &dm_ = dm();
     const QDate cadastro = textoparadata(d.datacadastro).value_or(hoje());
     const QDate nascimento = textoparadata(d.dtnascim).value_or(QDate());

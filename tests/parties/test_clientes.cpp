@@ -302,6 +302,18 @@ TEST_P(Cadastro, TheSecondOfTwoEditsOfOnePartyIsRefused)
               QStringLiteral("CURITIBA"));
 }
 
+// A credit limit that is no amount is refused by the save itself, never written as no limit.
+TEST_P(Cadastro, ACreditLimitThatIsNoAmountIsRefused)
+{
+    for (const char *limite : {"abc", "-5,00", "1,234"}) {
+        Tdadoscli d;
+        d.nome = QStringLiteral("NOVO");
+        d.limite = QString::fromLatin1(limite);
+        EXPECT_THROW(salvacli(d, true), Terro) << limite;
+    }
+    EXPECT_EQ(amb->banco().scalar(QStringLiteral("SELECT count(*) FROM cliente")).toInt(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Cadastro, teste::ambosMotores(), teste::nomeMotor);
 
 TEST_P(Cadastro, ALargeWordSearchShowsItsFirstRowsAndReadsTheRestWhenNeeded)
