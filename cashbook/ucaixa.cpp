@@ -1,5 +1,4 @@
 #include "cashbook/ucaixa.h"
-#include "cashbook/uconciliacaocx.h"
 
 #include "app/ualerta.h"
 #include "app/uaviso.h"
@@ -7,6 +6,7 @@
 #include "app/umenu.h"
 #include "app/usenha.h"
 #include "cashbook/ubalanco.h"
+#include "cashbook/uconciliacaocx.h"
 #include "cashbook/uedtcaixa.h"
 #include "cashbook/ujanelascaixa.h"
 #include "cashbook/ulancamento.h"

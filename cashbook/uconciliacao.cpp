@@ -79,12 +79,12 @@ Timportacao importaextrato(qint64 conta, const QString &arquivo)
     r.lidas = int(st->lines.size());
     r.repetidas = st->repeated;
     QSet<QString> ja;
-    for (const QVariantMap &m :
-         linhas(QStringLiteral("select id_banco from tesorel_extrato where conta=") + numero(conta)))
+    for (const QVariantMap &m : linhas(
+             QStringLiteral("select id_banco from tesorel_extrato where conta=") + numero(conta)))
         ja.insert(m.value(QStringLiteral("id_banco")).toString());
-    const QString origem =
-        st->lines.value(0).id.startsWith(QLatin1String("CSV:")) ? QStringLiteral("CSV")
-                                                                : QStringLiteral("OFX");
+    const QString origem = st->lines.value(0).id.startsWith(QLatin1String("CSV:"))
+                               ? QStringLiteral("CSV")
+                               : QStringLiteral("OFX");
     const QDate hoje = agora().date();
     Toperacao op(dm(), nomelog(QStringLiteral("extrato_")));
     for (const tesorel::bank::StatementLine &l : st->lines) {
@@ -137,16 +137,17 @@ Tconciliacao conciliacao(qint64 conta, const QDate &inicio, const QDate &fim, in
          linhas(QStringLiteral("select caixa from tesorel_extrato where conta=") + numero(conta) +
                 QStringLiteral(" and caixa<>null")))
         conciliados.insert(m.value(QStringLiteral("caixa")).toLongLong());
-    for (const QVariantMap &m : linhas(
-             QStringLiteral("select nro,data,entrada,saida,descricao,documento from caixa where "
-                            "caixa=") +
-             numero(conta) + QStringLiteral(" and data>=") + datasql(inicio.addDays(-folga)) +
-             QStringLiteral(" and data<=") + datasql(fim.addDays(folga)) +
-             QStringLiteral(" order by data,nro"))) {
+    for (const QVariantMap &m :
+         linhas(QStringLiteral("select nro,data,entrada,saida,descricao,documento from caixa where "
+                               "caixa=") +
+                numero(conta) + QStringLiteral(" and data>=") + datasql(inicio.addDays(-folga)) +
+                QStringLiteral(" and data<=") + datasql(fim.addDays(folga)) +
+                QStringLiteral(" order by data,nro"))) {
         Tregistrocaixa r;
         r.nro = m.value(QStringLiteral("nro")).toLongLong();
         r.data = m.value(QStringLiteral("data")).toDate();
-        r.valor = m.value(QStringLiteral("entrada")).toDouble() - m.value(QStringLiteral("saida")).toDouble();
+        r.valor = m.value(QStringLiteral("entrada")).toDouble() -
+                  m.value(QStringLiteral("saida")).toDouble();
         r.descricao = m.value(QStringLiteral("descricao")).toString();
         r.documento = m.value(QStringLiteral("documento")).toString();
         r.conciliado = conciliados.contains(r.nro);
@@ -219,8 +220,8 @@ void concilia(qint64 extrato, qint64 caixa)
                    QStringLiteral(" where rid=") + numero(extrato) +
                    QStringLiteral(" and caixa is null;"),
                1, conflitoconciliacao());
-    op.conta(QStringLiteral("select count(*) from tesorel_extrato where caixa=") + numero(caixa),
-             1, conflitoconciliacao());
+    op.conta(QStringLiteral("select count(*) from tesorel_extrato where caixa=") + numero(caixa), 1,
+             conflitoconciliacao());
     op.executa();
 }
 

@@ -48,12 +48,12 @@ struct Tdiaconciliacao {
 };
 
 struct Tconciliacao {
-    QList<Tlinhaextrato> extrato;   // the statement's lines of the period, by date
-    QList<Tregistrocaixa> caixa;      // the account's cash rows of the period, by date
-    QList<Tpar> sugestoes;          // each line and row in one pair at most, the likeliest first
-    QList<qint64> extratosobra;     // lines neither reconciled nor suggested
-    QList<qint64> caixasobra;       // rows likewise
-    QList<Tdiaconciliacao> dias;    // each day's sums and their difference
+    QList<Tlinhaextrato> extrato; // the statement's lines of the period, by date
+    QList<Tregistrocaixa> caixa;  // the account's cash rows of the period, by date
+    QList<Tpar> sugestoes;        // each line and row in one pair at most, the likeliest first
+    QList<qint64> extratosobra;   // lines neither reconciled nor suggested
+    QList<qint64> caixasobra;     // rows likewise
+    QList<Tdiaconciliacao> dias;  // each day's sums and their difference
     double totalextrato = 0, totalcaixa = 0;
 };
 

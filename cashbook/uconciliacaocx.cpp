@@ -13,16 +13,16 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
-#include <functional>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 using tesorel::ui::CadeiaFoco;
 using tesorel::ui::rotulado;
@@ -135,7 +135,8 @@ Tfrmconciliacao::Tfrmconciliacao(QWidget *parent)
         connect(b, &QPushButton::clicked, this, acao);
         return b;
     };
-    btimporta = botao(QStringLiteral("F2 - Importar extrato"), "btimporta", &Tfrmconciliacao::importa);
+    btimporta =
+        botao(QStringLiteral("F2 - Importar extrato"), "btimporta", &Tfrmconciliacao::importa);
     btatualiza = botao(QStringLiteral("F5 - Atualizar"), "btatualiza", &Tfrmconciliacao::atualiza);
     btconfirma = botao(QStringLiteral("ENTER - Confirmar sugestão"), "btconfirma",
                        &Tfrmconciliacao::confirma);
@@ -144,8 +145,8 @@ Tfrmconciliacao::Tfrmconciliacao(QWidget *parent)
     btconcilia = botao(QStringLiteral("F4 - Conciliar com o lançamento escolhido"), "btconcilia",
                        &Tfrmconciliacao::conciliamanual);
     btlanca = botao(QStringLiteral("F6 - Lançar no caixa"), "btlanca", &Tfrmconciliacao::lanca);
-    btdesfaz = botao(QStringLiteral("F7 - Desfazer conciliação"), "btdesfaz",
-                     &Tfrmconciliacao::desfaz);
+    btdesfaz =
+        botao(QStringLiteral("F7 - Desfazer conciliação"), "btdesfaz", &Tfrmconciliacao::desfaz);
     btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
     btvolta->setObjectName(QStringLiteral("btvolta"));
     btvolta->setAutoDefault(false);
@@ -307,8 +308,8 @@ void Tfrmconciliacao::atualiza()
             nro = *l.caixa;
             cor = QColor(0, 110, 0);
         } else if (const Tpar *p = sugestao(l.rid)) {
-            situacao = p->documento ? QStringLiteral("Sugerido (documento)")
-                                    : QStringLiteral("Sugerido");
+            situacao =
+                p->documento ? QStringLiteral("Sugerido (documento)") : QStringLiteral("Sugerido");
             nro = p->caixa;
             cor = QColor(0, 0, 170);
         } else {
@@ -325,7 +326,8 @@ void Tfrmconciliacao::atualiza()
         celula(gridextrato, i, 0, textodata(l.data));
         celula(gridextrato, i, 1, l.descricao);
         celula(gridextrato, i, 2, l.documento);
-        celula(gridextrato, i, 3, dinheiro(l.valor), true, l.valor < 0 ? QColor(190, 0, 0) : QColor());
+        celula(gridextrato, i, 3, dinheiro(l.valor), true,
+               l.valor < 0 ? QColor(190, 0, 0) : QColor());
         celula(gridextrato, i, 4, situacao, false, cor);
         celula(gridextrato, i, 5, lancamento);
         gridextrato->item(i, 0)->setData(Qt::UserRole, l.rid);
@@ -346,7 +348,8 @@ void Tfrmconciliacao::atualiza()
         celula(griddias, i, 0, textodata(d.data));
         celula(griddias, i, 1, dinheiro(d.extrato), true);
         celula(griddias, i, 2, dinheiro(d.caixa), true);
-        celula(griddias, i, 3, dinheiro(d.diferenca()), true, difere ? QColor(190, 0, 0) : QColor());
+        celula(griddias, i, 3, dinheiro(d.diferenca()), true,
+               difere ? QColor(190, 0, 0) : QColor());
     }
     for (QTableWidget *g : {gridextrato, gridcaixa, griddias})
         g->resizeColumnsToContents();

@@ -24,13 +24,13 @@ public:
     QPushButton *btimporta, *btatualiza, *btconfirma, *bttodas, *btconcilia, *btlanca, *btdesfaz,
         *btvolta;
 
-    void importa();    // F2
-    void atualiza();   // F5
-    void confirma();   // Enter: the current line's suggestion
-    void todas();      // F3
+    void importa();        // F2
+    void atualiza();       // F5
+    void confirma();       // Enter: the current line's suggestion
+    void todas();          // F3
     void conciliamanual(); // F4: the current line and the row chosen beside it
-    void lanca();      // F6
-    void desfaz();     // F7
+    void lanca();          // F6
+    void desfaz();         // F7
 
     const Tconciliacao &dados() const { return m_dados; }
 

@@ -67,8 +67,7 @@ Tbanco bancodalinha(const QVariantMap &m)
     const QVariant conta = m.value(QStringLiteral("conta"));
     if (!conta.isNull())
         b.conta = conta.toLongLong();
-    b.acordo.bank =
-        bank::bankFromCode(texto(m, "banco")).value_or(bank::Bank::BancoDoBrasil);
+    b.acordo.bank = bank::bankFromCode(texto(m, "banco")).value_or(bank::Bank::BancoDoBrasil);
     b.acordo.branch = texto(m, "agencia");
     b.acordo.branchDigit = texto(m, "agencia_dv");
     b.acordo.account = texto(m, "contacorrente");
@@ -167,12 +166,12 @@ qint64 gravabanco(const Tbanco &b)
         throw Terro(e + QStringLiteral(" !"));
     if (b.descricao.trimmed().isEmpty())
         throw Terro(QStringLiteral("Falta a descrição do convênio !"));
-    const QStringList colunas = {QStringLiteral("descricao"),     QStringLiteral("conta"),
-                                 QStringLiteral("banco"),         QStringLiteral("agencia"),
-                                 QStringLiteral("agencia_dv"),    QStringLiteral("contacorrente"),
-                                 QStringLiteral("conta_dv"),      QStringLiteral("convenio"),
-                                 QStringLiteral("carteira"),      QStringLiteral("variacao"),
-                                 QStringLiteral("beneficiario"),  QStringLiteral("cnpj"),
+    const QStringList colunas = {QStringLiteral("descricao"),       QStringLiteral("conta"),
+                                 QStringLiteral("banco"),           QStringLiteral("agencia"),
+                                 QStringLiteral("agencia_dv"),      QStringLiteral("contacorrente"),
+                                 QStringLiteral("conta_dv"),        QStringLiteral("convenio"),
+                                 QStringLiteral("carteira"),        QStringLiteral("variacao"),
+                                 QStringLiteral("beneficiario"),    QStringLiteral("cnpj"),
                                  QStringLiteral("local_pagamento"), QStringLiteral("instrucoes"),
                                  QStringLiteral("pasta_remessa")};
     const QStringList valores = {literal(b.descricao.trimmed()),
@@ -197,8 +196,13 @@ qint64 gravabanco(const Tbanco &b)
                   QStringLiteral(",ultimo_nosso_numero,ultima_remessa) values(") +
                   valores.join(QLatin1Char(',')) + QStringLiteral(",0,0);");
         op.executa();
+        // Its own number, not one another workstation wrote at the same moment.
         const QList<QVariantMap> l =
-            linhas(QStringLiteral("select max(codigo) as codigo from tesorel_bancos"));
+            linhas(QStringLiteral("select max(codigo) as codigo from tesorel_bancos where "
+                                  "descricao=") +
+                   literal(b.descricao.trimmed()) + QStringLiteral(" and banco=") +
+                   literal(bank::bankCode(b.acordo.bank)) + QStringLiteral(" and contacorrente=") +
+                   literal(b.acordo.account));
         return l.first().value(QStringLiteral("codigo")).toLongLong();
     }
     // The counters are never among what an edit writes: a window's old copy of them would hand
@@ -219,8 +223,7 @@ void iniciananossonumero(qint64 banco, qint64 proximo)
     op << QStringLiteral("update tesorel_bancos set ultimo_nosso_numero=") + numero(proximo - 1) +
               QStringLiteral(" where codigo=") + numero(banco) +
               QStringLiteral(" and (ultimo_nosso_numero is null or ultimo_nosso_numero<") +
-              numero(proximo - 1) + QLatin1Char(')') +
-              QLatin1Char(';');
+              numero(proximo - 1) + QLatin1Char(')') + QLatin1Char(';');
     op.executa();
 }
 
@@ -253,10 +256,10 @@ struct Ttitulo {
 
 Ttitulo titulo(qint64 nro)
 {
-    const QList<QVariantMap> l =
-        linhas(QStringLiteral("select nro,codigo,nome,documento,descricao,data,vencimento,valor,"
-                              "jurop,multap,conta,baixado,anulado,nosso_numero from cr where nro=") +
-               numero(nro));
+    const QList<QVariantMap> l = linhas(
+        QStringLiteral("select nro,codigo,nome,documento,descricao,data,vencimento,valor,"
+                       "jurop,multap,conta,baixado,anulado,nosso_numero from cr where nro=") +
+        numero(nro));
     if (l.isEmpty())
         throw Terro(QStringLiteral("Título não encontrado !"));
     Ttitulo t;
@@ -366,22 +369,23 @@ Tboleto boletodotitulo(qint64 nro)
     op.confere(QStringLiteral("update cr set nosso_numero=") + numero(sequencia) +
                    QStringLiteral(" where nro=") + numero(nro) + QStringLiteral(" and ") +
                    condicaoaberto() +
-                   (lido.isNull() ? QStringLiteral(" and nosso_numero is null")
-                                  : QStringLiteral(" and nosso_numero=") +
-                                        numero(lido.toLongLong())) +
+                   (lido.isNull()
+                        ? QStringLiteral(" and nosso_numero is null")
+                        : QStringLiteral(" and nosso_numero=") + numero(lido.toLongLong())) +
                    QLatin1Char(';'),
-               1, QStringLiteral("Outra estação emitiu ou mudou o boleto deste título agora: "
-                                 "peça o boleto de novo !"));
+               1,
+               QStringLiteral("Outra estação emitiu ou mudou o boleto deste título agora: "
+                              "peça o boleto de novo !"));
     op << QStringLiteral("delete from tesorel_boletos where titulo=") + numero(nro) +
               QLatin1Char(';');
-    op << QStringLiteral("insert into tesorel_boletos (titulo,banco,nosso_numero,nosso_digitos,"
-                         "emissao,vencimento,valor,codigo_barras,linha_digitavel,situacao) values(") +
+    op << QStringLiteral(
+              "insert into tesorel_boletos (titulo,banco,nosso_numero,nosso_digitos,"
+              "emissao,vencimento,valor,codigo_barras,linha_digitavel,situacao) values(") +
               numero(nro) + QLatin1Char(',') + numero(b.codigo) + QLatin1Char(',') +
-              numero(sequencia) + QLatin1Char(',') +
-              literal(bank::ourNumber(b.acordo, sequencia)) + QLatin1Char(',') + datasql(hoje) +
-              QLatin1Char(',') + datasql(vencimento) + QLatin1Char(',') + numerosql(valor) +
-              QLatin1Char(',') + literal(s.codigobarras) + QLatin1Char(',') +
-              literal(s.linhadigitavel) + QStringLiteral(",'EMITIDO');");
+              numero(sequencia) + QLatin1Char(',') + literal(bank::ourNumber(b.acordo, sequencia)) +
+              QLatin1Char(',') + datasql(hoje) + QLatin1Char(',') + datasql(vencimento) +
+              QLatin1Char(',') + numerosql(valor) + QLatin1Char(',') + literal(s.codigobarras) +
+              QLatin1Char(',') + literal(s.linhadigitavel) + QStringLiteral(",'EMITIDO');");
     op.executa();
     return s;
 }
@@ -392,8 +396,8 @@ QList<Tboleto> boletosdalista(const Tabela *lista)
     if (lista->filtered() && !lista->filter().trimmed().isEmpty())
         onde = QLatin1Char('(') + lista->filter() + QStringLiteral(") and ") + onde;
     QList<qint64> nros;
-    for (const QVariantMap &m :
-         linhas(QStringLiteral("select nro from cr where ") + onde + QStringLiteral(" order by nro")))
+    for (const QVariantMap &m : linhas(QStringLiteral("select nro from cr where ") + onde +
+                                       QStringLiteral(" order by nro")))
         nros << m.value(QStringLiteral("nro")).toLongLong();
     if (nros.isEmpty() && lista->isActive() && lista->recNo() > 0 &&
         !lista->value(QStringLiteral("codigo")).isNull())
@@ -423,11 +427,11 @@ Tremessa geraremessa(qint64 codigo, const Tabela *lista, bool reenvia)
         QStringList nros;
         for (const QVariantMap &m : marcados.mid(i, 500))
             nros << numero(m.value(QStringLiteral("nro")).toLongLong());
-        for (const QVariantMap &m :
-             linhas(QStringLiteral("select rid as boleto,titulo,banco,nosso_numero as nosso,remessa,"
-                                   "situacao,vencimento as bvenc,valor as bvalor from "
-                                   "tesorel_boletos where titulo in (") +
-                    nros.join(QLatin1Char(',')) + QLatin1Char(')')))
+        for (const QVariantMap &m : linhas(
+                 QStringLiteral("select rid as boleto,titulo,banco,nosso_numero as nosso,remessa,"
+                                "situacao,vencimento as bvenc,valor as bvalor from "
+                                "tesorel_boletos where titulo in (") +
+                 nros.join(QLatin1Char(',')) + QLatin1Char(')')))
             boletos.insert(m.value(QStringLiteral("titulo")).toLongLong(), m);
     }
     for (QVariantMap &m : marcados) {
@@ -472,8 +476,8 @@ Tremessa geraremessa(qint64 codigo, const Tabela *lista, bool reenvia)
     QStringList rids, nros, comoeram;
     for (const QVariantMap &m : vao) {
         const Ttitulo t = titulo(m.value(QStringLiteral("nro")).toLongLong());
-        const Tboleto s = monta(t, b, qint64(m.value(QStringLiteral("nosso")).toDouble()),
-                                rem.generated.date());
+        const Tboleto s =
+            monta(t, b, qint64(m.value(QStringLiteral("nosso")).toDouble()), rem.generated.date());
         bank::RemittanceTitle rt;
         rt.sequence = s.sequencia;
         rt.document = s.documento;
@@ -505,11 +509,10 @@ Tremessa geraremessa(qint64 codigo, const Tabela *lista, bool reenvia)
     const QString pasta = b.pastaremessa.isEmpty() ? dm().pastaTrabalho() : b.pastaremessa;
     r.numero = rem.fileNumber;
     r.titulos = int(vao.size());
-    r.arquivo = QDir(pasta).filePath(
-        QStringLiteral("REM_%1_%2_%3.REM")
-            .arg(bank::bankCode(b.acordo.bank))
-            .arg(codigo)
-            .arg(r.numero, 6, 10, QLatin1Char('0')));
+    r.arquivo = QDir(pasta).filePath(QStringLiteral("REM_%1_%2_%3.REM")
+                                         .arg(bank::bankCode(b.acordo.bank))
+                                         .arg(codigo)
+                                         .arg(r.numero, 6, 10, QLatin1Char('0')));
 
     Toperacao op(dm(), nomelog(QStringLiteral("remessa_cr_")));
     op.confere(QStringLiteral("update tesorel_boletos set remessa=") + numero(r.numero) +
@@ -582,13 +585,12 @@ Tprevia previaretorno(const QString &arquivo)
     Tprevia p;
     p.arquivo = arquivo;
     p.retorno = *ret;
-    p.resumo = QString::fromLatin1(
-        QCryptographicHash::hash(conteudo, QCryptographicHash::Sha1).toHex());
+    p.resumo =
+        QString::fromLatin1(QCryptographicHash::hash(conteudo, QCryptographicHash::Sha1).toHex());
     // The agreement: the same bank, and the same account as the file's header.
     bool achou = false;
     for (const Tbanco &b : bancoscobranca())
-        if (b.acordo.bank == ret->bank &&
-            semzeros(b.acordo.account) == semzeros(ret->account)) {
+        if (b.acordo.bank == ret->bank && semzeros(b.acordo.account) == semzeros(ret->account)) {
             p.banco = b;
             achou = true;
             break;
@@ -597,19 +599,17 @@ Tprevia previaretorno(const QString &arquivo)
         throw Terro(QStringLiteral("Arquivo de retorno recusado: nenhum convênio cadastrado é "
                                    "do banco %1 na conta %2 !")
                         .arg(bank::bankCode(ret->bank), semzeros(ret->account)));
-    const QList<QVariantMap> antes =
-        linhas(QStringLiteral("select data from tesorel_retornos where resumo=") +
-               literal(p.resumo));
+    const QList<QVariantMap> antes = linhas(
+        QStringLiteral("select data from tesorel_retornos where resumo=") + literal(p.resumo));
     if (!antes.isEmpty())
         p.lidoem = antes.first().value(QStringLiteral("data")).toDate();
 
     for (const bank::ReturnEntry &e : ret->entries) {
         Tlinharetorno l;
         l.entrada = e;
-        QList<QVariantMap> b =
-            linhas(QStringLiteral("select rid,titulo,situacao from tesorel_boletos where banco=") +
-                   numero(p.banco.codigo) + QStringLiteral(" and nosso_digitos=") +
-                   literal(e.ourNumber));
+        QList<QVariantMap> b = linhas(
+            QStringLiteral("select rid,titulo,situacao from tesorel_boletos where banco=") +
+            numero(p.banco.codigo) + QStringLiteral(" and nosso_digitos=") + literal(e.ourNumber));
         if (!b.isEmpty()) {
             const QList<QVariantMap> t =
                 linhas(QStringLiteral("select nome,valor,juro,multa,baixado,anulado from cr where "
@@ -622,8 +622,8 @@ Tprevia previaretorno(const QString &arquivo)
         const double pago = double(e.paid > 0 ? e.paid : e.credited) / 100.0;
         if (b.isEmpty()) {
             l.efeito = Tefeito::semtitulo;
-            l.texto = QStringLiteral("Nenhum boleto deste convênio tem o nosso número ") +
-                      e.ourNumber;
+            l.texto =
+                QStringLiteral("Nenhum boleto deste convênio tem o nosso número ") + e.ourNumber;
             p.linhas << l;
             continue;
         }
@@ -661,8 +661,10 @@ Tprevia previaretorno(const QString &arquivo)
             for (int i = 0; i + 1 < e.reasons.size(); i += 2)
                 if (e.reasons.mid(i, 2) != QLatin1String("00"))
                     motivos << bank::reasonText(e.reasons.mid(i, 2));
-            l.texto = bank::movementText(e.movement) +
-                      (motivos.isEmpty() ? QString() : QStringLiteral(": ") + motivos.join(QStringLiteral("; ")));
+            l.texto =
+                bank::movementText(e.movement) +
+                (motivos.isEmpty() ? QString()
+                                   : QStringLiteral(": ") + motivos.join(QStringLiteral("; ")));
         } else if (e.movement == QLatin1String("02")) {
             l.efeito = Tefeito::registrado;
             l.texto = bank::movementText(e.movement);
@@ -699,7 +701,7 @@ int processaretorno(const Tprevia &p)
             const QVariant cc = t.first().value(QStringLiteral("cc"));
             q.cc = cc.isNull() ? std::nullopt : std::optional<qint64>(cc.toLongLong());
             q.lido = l.lido;
-            q.pagamento = e.occurred.isValid() ? e.occurred
+            q.pagamento = e.occurred.isValid()      ? e.occurred
                           : e.credited_on.isValid() ? e.credited_on
                                                     : p.retorno.generated;
             q.datacaixa = e.credited_on.isValid() ? e.credited_on : q.pagamento;
@@ -707,8 +709,8 @@ int processaretorno(const Tprevia &p)
             liquidados << numero(l.boleto);
         } else if (l.efeito == Tefeito::recusado && l.boleto != 0) {
             op << QStringLiteral("update tesorel_boletos set situacao='RECUSADO',motivo=") +
-                      literal(l.texto.left(80)) + QStringLiteral(" where rid=") +
-                      numero(l.boleto) + QStringLiteral(" and situacao<>'LIQUIDADO';");
+                      literal(l.texto.left(80)) + QStringLiteral(" where rid=") + numero(l.boleto) +
+                      QStringLiteral(" and situacao<>'LIQUIDADO';");
         } else if (l.efeito == Tefeito::registrado && l.boleto != 0) {
             op << QStringLiteral("update tesorel_boletos set situacao='REGISTRADO',motivo=null "
                                  "where rid=") +

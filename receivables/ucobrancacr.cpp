@@ -14,15 +14,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QKeyEvent>
-#include <functional>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 using tesorel::store::ColunaGrade;
 using tesorel::store::Tabela;
@@ -88,14 +88,15 @@ Tfrmcobranca::Tfrmcobranca(Tabela *titulos, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmcobranca"));
     QWidget *p = adicionapagina(QStringLiteral("Convênios"));
-    dbgridbancos = crialista(p, dm().tblbancos,
-                             {col("codigo", "Código", 60), col("descricao", "Descrição", 200),
-                              col("banco", "Banco", 60), col("agencia", "Agência", 70),
-                              col("contacorrente", "Conta", 100), col("convenio", "Convênio", 100),
-                              col("carteira", "Carteira", 70), col("descconta", "Conta do caixa", 160),
-                              col("ultimo_nosso_numero", "Último nosso número", 130),
-                              col("ultima_remessa", "Última remessa", 110)},
-                             QStringLiteral("gridbancos.cnf"));
+    dbgridbancos =
+        crialista(p, dm().tblbancos,
+                  {col("codigo", "Código", 60), col("descricao", "Descrição", 200),
+                   col("banco", "Banco", 60), col("agencia", "Agência", 70),
+                   col("contacorrente", "Conta", 100), col("convenio", "Convênio", 100),
+                   col("carteira", "Carteira", 70), col("descconta", "Conta do caixa", 160),
+                   col("ultimo_nosso_numero", "Último nosso número", 130),
+                   col("ultima_remessa", "Última remessa", 110)},
+                  QStringLiteral("gridbancos.cnf"));
     btaltera = botao(dbgridbancos, QStringLiteral("ENTER - Alterar"), "btaltera", Qt::Key_Return,
                      [this] { altera(); });
     btnovo = botao(dbgridbancos, QStringLiteral("INS - Novo"), "btnovo", Qt::Key_Insert,
@@ -106,7 +107,8 @@ Tfrmcobranca::Tfrmcobranca(Tabela *titulos, QWidget *parent)
                       [this] { retorno(); });
     btpdf = botao(dbgridbancos, QStringLiteral("F6 - Boletos em PDF"), "btpdf", Qt::Key_F6,
                   [this] { boletospdf(); });
-    btvolta = botao(dbgridbancos, QStringLiteral("ESC - Voltar"), "btvolta", 0, [this] { reject(); });
+    btvolta =
+        botao(dbgridbancos, QStringLiteral("ESC - Voltar"), "btvolta", 0, [this] { reject(); });
     cbreenvia = new QCheckBox(QStringLiteral("Reenviar na remessa os boletos já enviados"), p);
     cbreenvia->setObjectName(QStringLiteral("cbreenvia"));
     cbreenvia->setFocusPolicy(Qt::NoFocus);
@@ -383,25 +385,23 @@ Tfrmretorno::Tfrmretorno(const Tprevia &previa, QWidget *parent)
     lbresumo = new QLabel(this);
     lbresumo->setObjectName(QStringLiteral("lbresumo"));
     lbresumo->setWordWrap(true);
-    QString resumo =
-        QStringLiteral("%1 - %2 - arquivo nº %3 de %4: %5 título(s) a quitar, R$ %6.")
-            .arg(bank::bankName(previa.banco.acordo.bank), previa.banco.descricao)
-            .arg(previa.retorno.fileNumber)
-            .arg(previa.retorno.generated.toString(QStringLiteral("dd/MM/yyyy")))
-            .arg(previa.aquitar)
-            .arg(dinheiro(previa.total));
+    QString resumo = QStringLiteral("%1 - %2 - arquivo nº %3 de %4: %5 título(s) a quitar, R$ %6.")
+                         .arg(bank::bankName(previa.banco.acordo.bank), previa.banco.descricao)
+                         .arg(previa.retorno.fileNumber)
+                         .arg(previa.retorno.generated.toString(QStringLiteral("dd/MM/yyyy")))
+                         .arg(previa.aquitar)
+                         .arg(dinheiro(previa.total));
     if (previa.lidoem.isValid())
         resumo += QStringLiteral(" Este arquivo já foi processado em ") +
                   previa.lidoem.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.');
     lbresumo->setText(resumo);
 
     // What each line will do first: the bank's reason of a refusal is what the user reads.
-    const QStringList titulos = {QStringLiteral("Situação"),   QStringLiteral("Observação"),
-                                 QStringLiteral("Título"),     QStringLiteral("Pagador"),
-                                 QStringLiteral("Nosso número"), QStringLiteral("Valor R$"),
-                                 QStringLiteral("Pago R$"),    QStringLiteral("Juros R$"),
-                                 QStringLiteral("Tarifa R$"),  QStringLiteral("Pagamento"),
-                                 QStringLiteral("Crédito")};
+    const QStringList titulos = {
+        QStringLiteral("Situação"),  QStringLiteral("Observação"),   QStringLiteral("Título"),
+        QStringLiteral("Pagador"),   QStringLiteral("Nosso número"), QStringLiteral("Valor R$"),
+        QStringLiteral("Pago R$"),   QStringLiteral("Juros R$"),     QStringLiteral("Tarifa R$"),
+        QStringLiteral("Pagamento"), QStringLiteral("Crédito")};
     gridlinhas = new QTableWidget(int(previa.linhas.size()), int(titulos.size()), this);
     gridlinhas->setObjectName(QStringLiteral("gridlinhas"));
     gridlinhas->setHorizontalHeaderLabels(titulos);

@@ -3,8 +3,8 @@
 // The windows of bank collection: the slips printed from the receivables list, the agreements
 // with the banks and what is done with each (remittance, return, slips as PDF), an agreement's
 // form, and the preview of a return before it settles anything.
-#include "app/unavegador.h"
 #include "app/uformulario.h"
+#include "app/unavegador.h"
 #include "receivables/ucobranca.h"
 
 class QCheckBox;

@@ -363,8 +363,8 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     b1->setSpacing(3);
     const QList<QPushButton *> linha1{btaltera, btnovo,  btapaga,   btlistagem,
                                       btbaixa,  btanula, btatualiza};
-    const QList<QPushButton *> linha2{btmarca, btmarcatudo, btdesmarca, csv1, btboleto, btcobranca,
-                                      btvolta};
+    const QList<QPushButton *> linha2{btmarca,  btmarcatudo, btdesmarca, csv1,
+                                      btboleto, btcobranca,  btvolta};
     for (int i = 0; i < linha1.size(); ++i)
         b1->addWidget(linha1.at(i), 0, i);
     for (int i = 0; i < linha2.size(); ++i)

@@ -41,8 +41,10 @@ QString documentopessoa(const QString &d)
 QString agenciacodigo(const Tboleto &b)
 {
     const tesorel::bank::Agreement &a = b.banco.acordo;
-    QString ag = a.branch + (a.branchDigit.isEmpty() ? QString() : QLatin1Char('-') + a.branchDigit);
-    QString ct = a.account + (a.accountDigit.isEmpty() ? QString() : QLatin1Char('-') + a.accountDigit);
+    QString ag =
+        a.branch + (a.branchDigit.isEmpty() ? QString() : QLatin1Char('-') + a.branchDigit);
+    QString ct =
+        a.account + (a.accountDigit.isEmpty() ? QString() : QLatin1Char('-') + a.accountDigit);
     return ag + QStringLiteral(" / ") + ct;
 }
 
@@ -92,12 +94,14 @@ Tqrboleto::Tqrboleto(const QList<Tboleto> &boletos)
         b.computed(QRectF(x + 1, y + 2.8, wd - 2, h - 3), de(std::move(f)), estilo);
     };
     auto cabeca = [&b, &de, w](double y) {
-        b.computed(QRectF(0, y, 55, 8),
-                   de([](const Tboleto &s) -> QString { return tesorel::bank::bankName(s.banco.acordo.bank); }),
+        b.computed(QRectF(0, y, 55, 8), de([](const Tboleto &s) -> QString {
+                       return tesorel::bank::bankName(s.banco.acordo.bank);
+                   }),
                    TextStyle::left(10).bold());
         b.line(QPointF(56, y), QPointF(56, y + 8), 0.4);
-        b.computed(QRectF(56, y, 22, 8),
-                   de([](const Tboleto &s) -> QString { return tesorel::bank::bankDigit(s.banco.acordo.bank); }),
+        b.computed(QRectF(56, y, 22, 8), de([](const Tboleto &s) -> QString {
+                       return tesorel::bank::bankDigit(s.banco.acordo.bank);
+                   }),
                    TextStyle::centre(13).bold());
         b.line(QPointF(78, y), QPointF(78, y + 8), 0.4);
         b.computed(QRectF(80, y, w - 80, 8), de([](const Tboleto &s) -> QString {
@@ -115,15 +119,18 @@ Tqrboleto::Tqrboleto(const QList<Tboleto> &boletos)
     caixa(0, y, d, 8, QStringLiteral("Beneficiário"), [](const Tboleto &s) -> QString {
         return s.banco.beneficiario + QStringLiteral("  CNPJ ") + s.banco.cnpj;
     });
-    caixa(d, y, 50, 8, QStringLiteral("Vencimento"),
-          [](const Tboleto &s) -> QString { return data(s.vencimento); }, TextStyle::right(9).bold());
+    caixa(
+        d, y, 50, 8, QStringLiteral("Vencimento"),
+        [](const Tboleto &s) -> QString { return data(s.vencimento); }, TextStyle::right(9).bold());
     y += 8;
     caixa(0, y, 45, 8, QStringLiteral("Agência / Código do beneficiário"), &agenciacodigo);
-    caixa(45, y, 45, 8, QStringLiteral("Nosso número"), [](const Tboleto &s) -> QString { return s.nossonumero; });
+    caixa(45, y, 45, 8, QStringLiteral("Nosso número"),
+          [](const Tboleto &s) -> QString { return s.nossonumero; });
     caixa(90, y, d - 90, 8, QStringLiteral("Nº do documento"),
           [](const Tboleto &s) -> QString { return s.documento; });
-    caixa(d, y, 50, 8, QStringLiteral("(=) Valor do documento"),
-          [](const Tboleto &s) -> QString { return dinheiro(s.valor); }, TextStyle::right(9).bold());
+    caixa(
+        d, y, 50, 8, QStringLiteral("(=) Valor do documento"),
+        [](const Tboleto &s) -> QString { return dinheiro(s.valor); }, TextStyle::right(9).bold());
     y += 8;
     caixa(0, y, w, 8, QStringLiteral("Pagador"), [](const Tboleto &s) -> QString {
         return s.pagador + QStringLiteral("  ") + documentopessoa(s.documentopagador);
@@ -139,8 +146,9 @@ Tqrboleto::Tqrboleto(const QList<Tboleto> &boletos)
         b.label(QRectF(44, y + 10, w - 44, 6), QStringLiteral("Pague com Pix"),
                 TextStyle::left(12).bold());
         b.computed(QRectF(44, y + 17, w - 44, 12), de([](const Tboleto &s) -> QString {
-                       return QStringLiteral("Leia o QR Code no aplicativo do seu banco: o valor de "
-                                             "R$ ") +
+                       return QStringLiteral(
+                                  "Leia o QR Code no aplicativo do seu banco: o valor de "
+                                  "R$ ") +
                               dinheiro(s.valor) +
                               QStringLiteral(" já vem preenchido. Pago por Pix, este boleto não "
                                              "deve ser pago de novo.");
@@ -162,8 +170,9 @@ Tqrboleto::Tqrboleto(const QList<Tboleto> &boletos)
                    ? QStringLiteral("Pagável em qualquer banco até o vencimento")
                    : s.banco.localpagamento;
     });
-    caixa(d, y, 50, 8, QStringLiteral("Vencimento"),
-          [](const Tboleto &s) -> QString { return data(s.vencimento); }, TextStyle::right(9).bold());
+    caixa(
+        d, y, 50, 8, QStringLiteral("Vencimento"),
+        [](const Tboleto &s) -> QString { return data(s.vencimento); }, TextStyle::right(9).bold());
     y += 8;
     caixa(0, y, d, 8, QStringLiteral("Beneficiário"), [](const Tboleto &s) -> QString {
         return s.banco.beneficiario + QStringLiteral("  CNPJ ") + s.banco.cnpj;
@@ -182,38 +191,50 @@ Tqrboleto::Tqrboleto(const QList<Tboleto> &boletos)
           [](const Tboleto &) -> QString { return QStringLiteral("N"); });
     caixa(c * 3.8, y, c * 1.2, 8, QStringLiteral("Data do processamento"),
           [](const Tboleto &s) -> QString { return data(s.processamento); });
-    caixa(d, y, 50, 8, QStringLiteral("Nosso número"), [](const Tboleto &s) -> QString { return s.nossonumero; },
-          TextStyle::right(8.5));
+    caixa(
+        d, y, 50, 8, QStringLiteral("Nosso número"),
+        [](const Tboleto &s) -> QString { return s.nossonumero; }, TextStyle::right(8.5));
     y += 8;
-    caixa(0, y, c, 8, QStringLiteral("Uso do banco"), [](const Tboleto &) -> QString { return QString(); });
+    caixa(0, y, c, 8, QStringLiteral("Uso do banco"),
+          [](const Tboleto &) -> QString { return QString(); });
     caixa(c, y, c, 8, QStringLiteral("Carteira"),
           [](const Tboleto &s) -> QString { return s.banco.acordo.wallet; });
-    caixa(c * 2, y, c, 8, QStringLiteral("Espécie"), [](const Tboleto &) -> QString { return QStringLiteral("R$"); });
-    caixa(c * 3, y, c, 8, QStringLiteral("Quantidade"), [](const Tboleto &) -> QString { return QString(); });
-    caixa(c * 4, y, c, 8, QStringLiteral("Valor"), [](const Tboleto &) -> QString { return QString(); });
-    caixa(d, y, 50, 8, QStringLiteral("(=) Valor do documento"),
-          [](const Tboleto &s) -> QString { return dinheiro(s.valor); }, TextStyle::right(9).bold());
+    caixa(c * 2, y, c, 8, QStringLiteral("Espécie"),
+          [](const Tboleto &) -> QString { return QStringLiteral("R$"); });
+    caixa(c * 3, y, c, 8, QStringLiteral("Quantidade"),
+          [](const Tboleto &) -> QString { return QString(); });
+    caixa(c * 4, y, c, 8, QStringLiteral("Valor"),
+          [](const Tboleto &) -> QString { return QString(); });
+    caixa(
+        d, y, 50, 8, QStringLiteral("(=) Valor do documento"),
+        [](const Tboleto &s) -> QString { return dinheiro(s.valor); }, TextStyle::right(9).bold());
     y += 8;
     TextStyle instrucoes = TextStyle::left(8).wrap();
     instrucoes.alignment = Qt::AlignLeft | Qt::AlignTop;
-    caixa(0, y, d, 32, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"),
-          [](const Tboleto &s) -> QString { return instrucoesdoboleto(s); }, instrucoes);
-    const char *abaixo[] = {"(-) Desconto / Abatimento", "(+) Mora / Multa", "(+) Outros acréscimos",
-                            "(=) Valor cobrado"};
+    caixa(
+        0, y, d, 32, QStringLiteral("Instruções (texto de responsabilidade do beneficiário)"),
+        [](const Tboleto &s) -> QString { return instrucoesdoboleto(s); }, instrucoes);
+    const char *abaixo[] = {"(-) Desconto / Abatimento", "(+) Mora / Multa",
+                            "(+) Outros acréscimos", "(=) Valor cobrado"};
     for (int i = 0; i < 4; ++i)
-        caixa(d, y + i * 8, 50, 8, QString::fromUtf8(abaixo[i]), [](const Tboleto &) -> QString { return QString(); });
+        caixa(d, y + i * 8, 50, 8, QString::fromUtf8(abaixo[i]),
+              [](const Tboleto &) -> QString { return QString(); });
     y += 32;
     TextStyle pagador = TextStyle::left(8).wrap();
     pagador.alignment = Qt::AlignLeft | Qt::AlignTop;
-    caixa(0, y, w, 16, QStringLiteral("Pagador"), [](const Tboleto &s) -> QString {
-        return s.pagador + QStringLiteral("   ") + documentopessoa(s.documentopagador) +
-               QLatin1Char('\n') + s.endereco + QStringLiteral(" - ") + s.bairro + QLatin1Char('\n') +
-               s.cep + QStringLiteral(" - ") + s.cidade + QStringLiteral(" - ") + s.uf;
-    }, pagador);
+    caixa(
+        0, y, w, 16, QStringLiteral("Pagador"),
+        [](const Tboleto &s) -> QString {
+            return s.pagador + QStringLiteral("   ") + documentopessoa(s.documentopagador) +
+                   QLatin1Char('\n') + s.endereco + QStringLiteral(" - ") + s.bairro +
+                   QLatin1Char('\n') + s.cep + QStringLiteral(" - ") + s.cidade +
+                   QStringLiteral(" - ") + s.uf;
+        },
+        pagador);
     y += 18;
     // FEBRABAN's size: 103 mm by 13 mm, the narrow bar a quarter of a millimetre.
     b.barcode(QRectF(0, y, 103, 13), Symbology::Itf,
               de([](const Tboleto &s) -> QString { return s.codigobarras; }));
-    b.label(QRectF(w - 70, y, 70, 4), QStringLiteral("Autenticação mecânica - Ficha de Compensação"),
-            TextStyle::right(7));
+    b.label(QRectF(w - 70, y, 70, 4),
+            QStringLiteral("Autenticação mecânica - Ficha de Compensação"), TextStyle::right(7));
 }

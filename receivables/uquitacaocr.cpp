@@ -416,10 +416,9 @@ void quitalote(Toperacao &op, QList<Tquitacaolote> titulos, const QString &forma
         QStringLiteral("select movimento from sistema;"), 0));
     qint64 x = ultimo - titulos.size();
     // The titles of one payment date together: a statement sets one date.
-    std::stable_sort(titulos.begin(), titulos.end(),
-                     [](const Tquitacaolote &a, const Tquitacaolote &b) {
-                         return a.pagamento < b.pagamento;
-                     });
+    std::stable_sort(
+        titulos.begin(), titulos.end(),
+        [](const Tquitacaolote &a, const Tquitacaolote &b) { return a.pagamento < b.pagamento; });
 
     const QDateTime momento = agora();
     const QDate hoje = momento.date();
@@ -472,8 +471,9 @@ void quitalote(Toperacao &op, QList<Tquitacaolote> titulos, const QString &forma
             contas += quando + (t.conta ? numero(*t.conta) : QStringLiteral("null"));
             algumaconta = algumaconta || t.conta.has_value();
             nros += (nros.isEmpty() ? QString() : QStringLiteral(",")) + n;
-            comoeram += (comoeram.isEmpty() ? QStringLiteral("(nro=") : QStringLiteral(" or (nro=")) +
-                        n + comoforamlidos(t.lido) + QLatin1Char(')');
+            comoeram +=
+                (comoeram.isEmpty() ? QStringLiteral("(nro=") : QStringLiteral(" or (nro=")) + n +
+                comoforamlidos(t.lido) + QLatin1Char(')');
             quitados << t.nro;
         }
         op << insertcaixa(caixas, lote)

@@ -127,11 +127,11 @@ int quitamarcados(tesorel::store::Tabela *lista, const QString &forma,
 struct Tquitacaolote {
     qint64 nro = 0;
     QString nome, descricao, documento, obs;
-    double valor = 0;                 // received, the cash row's and the title's
+    double valor = 0;                // received, the cash row's and the title's
     std::optional<qint64> conta, cc; // the cash row's account and cost centre
-    Tlida lido;                       // as read: the settlement is refused if it changed
-    QDate pagamento;                  // the title's settlement date
-    QDate datacaixa;                  // the cash row's date; the payment date when none
+    Tlida lido;                      // as read: the settlement is refused if it changed
+    QDate pagamento;                 // the title's settlement date
+    QDate datacaixa;                 // the cash row's date; the payment date when none
 };
 
 // The statements of settling those titles into the operation, as the bulk settlement writes them:

@@ -731,7 +731,9 @@ QList<TableDef> montaFinanceiras()
                {"importado", Dat},
                {"caixa", Int},
                {"conciliado", Dat}},
-              {{"conta", {"conta", "data"}}, {"id_banco", {"conta", "id_banco"}}, {"caixa", {"caixa"}}}),
+              {{"conta", {"conta", "data"}},
+               {"id_banco", {"conta", "id_banco"}},
+               {"caixa", {"caixa"}}}),
     };
 }
 
@@ -887,8 +889,8 @@ void completa(tesorel::store::Database &db)
 {
     using namespace tesorel::store;
     const TableDef *proprias[] = {tabela(u"tesorel_operacoes"), tabela(u"tesorel_bancos"),
-                                  tabela(u"tesorel_boletos"), tabela(u"tesorel_remessas"),
-                                  tabela(u"tesorel_retornos"), tabela(u"tesorel_extrato")};
+                                  tabela(u"tesorel_boletos"),   tabela(u"tesorel_remessas"),
+                                  tabela(u"tesorel_retornos"),  tabela(u"tesorel_extrato")};
     // Asked afresh: the connection's memory of what exists would keep "missing" after the creation.
     auto existe = [&db](const QString &nome) {
         return db
@@ -904,8 +906,8 @@ void completa(tesorel::store::Database &db)
             faltam << t->name;
     const bool temversao = db.existe(QStringLiteral("tesorel_versao"));
     const bool antiga =
-        temversao && db.scalar(QStringLiteral("SELECT max(versao) FROM tesorel_versao")).toInt() <
-                         versao;
+        temversao &&
+        db.scalar(QStringLiteral("SELECT max(versao) FROM tesorel_versao")).toInt() < versao;
     if (faltam.isEmpty() && !antiga)
         return;
     try {

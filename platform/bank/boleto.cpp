@@ -165,7 +165,8 @@ QString agreementError(const Agreement &a)
     if (!onlyDigits(a.branch) || a.branch.size() > w.branch)
         return QStringLiteral("A agência tem até %1 dígitos").arg(w.branch);
     if (!onlyDigits(a.account) || a.account.size() > w.account)
-        return QStringLiteral("A conta tem até %1 dígitos, sem o dígito verificador").arg(w.account);
+        return QStringLiteral("A conta tem até %1 dígitos, sem o dígito verificador")
+            .arg(w.account);
     if (!onlyDigits(a.wallet) || a.wallet.size() > w.wallet)
         return QStringLiteral("A carteira tem até %1 dígitos").arg(w.wallet);
     switch (a.bank) {
@@ -173,7 +174,8 @@ QString agreementError(const Agreement &a)
         if (!onlyDigits(a.agreement) || a.agreement.size() != 7)
             return QStringLiteral("O convênio do Banco do Brasil tem 7 dígitos");
         if (a.wallet != QLatin1String("17") && a.wallet != QLatin1String("18"))
-            return QStringLiteral("Carteira do Banco do Brasil com convênio de 7 dígitos: 17 ou 18");
+            return QStringLiteral(
+                "Carteira do Banco do Brasil com convênio de 7 dígitos: 17 ou 18");
         break;
     case Bank::Bradesco:
         if (!a.agreement.isEmpty() && !onlyDigits(a.agreement))

@@ -18,27 +18,27 @@ int modulo10(QStringView digits);
 int modulo11Febraban(QStringView digits);
 
 // The due-date factor: days since 07/10/1997, from 1000; after 9999 (21/02/2025) it starts again at
-// 1000 (22/02/2025), and so on every 9000 days (9999 on 13/10/2049, 1000 on 14/10/2049). Nothing for a date before 03/07/2000, the first
-// factor of four digits.
+// 1000 (22/02/2025), and so on every 9000 days (9999 on 13/10/2049, 1000 on 14/10/2049). Nothing
+// for a date before 03/07/2000, the first factor of four digits.
 std::optional<int> dueFactor(const QDate &due);
 
 // The banks whose wallets this program knows.
 enum class Bank { BancoDoBrasil = 1, Bradesco = 237, Itau = 341 };
-QString bankCode(Bank bank);   // "001", "237", "341"
-QString bankName(Bank bank);   // as the slip heads it
-QString bankDigit(Bank bank);  // the digit printed after the code: "001-9"
+QString bankCode(Bank bank);  // "001", "237", "341"
+QString bankName(Bank bank);  // as the slip heads it
+QString bankDigit(Bank bank); // the digit printed after the code: "001-9"
 std::optional<Bank> bankFromCode(const QString &code);
 
 // The shop's agreement with the bank, as the bank handed it out.
 struct Agreement {
     Bank bank = Bank::BancoDoBrasil;
-    QString branch;        // agência, without its digit
+    QString branch; // agência, without its digit
     QString branchDigit;
-    QString account;       // conta corrente, without its digit
+    QString account; // conta corrente, without its digit
     QString accountDigit;
-    QString agreement;     // convênio (Banco do Brasil: 7 digits) or the bank's company code
-    QString wallet;        // carteira: "17" (BB), "09" (Bradesco), "109" (Itaú)
-    QString variation;     // Banco do Brasil: the wallet's variation ("019"), in the files
+    QString agreement; // convênio (Banco do Brasil: 7 digits) or the bank's company code
+    QString wallet;    // carteira: "17" (BB), "09" (Bradesco), "109" (Itaú)
+    QString variation; // Banco do Brasil: the wallet's variation ("019"), in the files
 };
 
 // What is wrong with the agreement for the bank's layout, or empty.
@@ -57,8 +57,8 @@ qint64 maxSequence(const Agreement &a);
 QString freeField(const Agreement &a, qint64 sequence, QString *error = nullptr);
 
 struct Slip {
-    QString barcode;    // 44 digits
-    QString typedLine;  // 47 digits
+    QString barcode;   // 44 digits
+    QString typedLine; // 47 digits
     int factor = 0;
 };
 

@@ -32,10 +32,14 @@ QString digitsOf(const QString &s)
 // One record: 240 blanks filled by position (from 1, as the layouts number them).
 class Record {
 public:
-    Record() : m_text(240, QLatin1Char(' ')) {}
+    Record()
+        : m_text(240, QLatin1Char(' '))
+    {
+    }
     Record &text(int from, int size, const QString &value)
     {
-        m_text.replace(from - 1, size, ascii(value).left(size).leftJustified(size, QLatin1Char(' ')));
+        m_text.replace(from - 1, size,
+                       ascii(value).left(size).leftJustified(size, QLatin1Char(' ')));
         return *this;
     }
     Record &digits(int from, int size, const QString &value)
@@ -163,9 +167,10 @@ Lines split(const QByteArray &file)
         if (l.isEmpty() && i == raw.size() - 1)
             break; // the newline after the last line
         if (l.size() != 240) {
-            out.error = QStringLiteral("A linha %1 tem %2 caracteres; no CNAB 240 toda linha tem 240")
-                            .arg(i + 1)
-                            .arg(l.size());
+            out.error =
+                QStringLiteral("A linha %1 tem %2 caracteres; no CNAB 240 toda linha tem 240")
+                    .arg(i + 1)
+                    .arg(l.size());
             return out;
         }
         out.lines << QString::fromLatin1(l);
@@ -194,16 +199,18 @@ bool frame(const QStringList &lines, QChar kind, Frame &f, QString &error,
     }
     const std::optional<Bank> bank = bankFromCode(field(h, 1, 3));
     if (!bank) {
-        error = QStringLiteral("Banco %1 desconhecido: este programa lê arquivos do Banco do Brasil, "
-                               "do Bradesco e do Itaú")
-                    .arg(field(h, 1, 3));
+        error =
+            QStringLiteral("Banco %1 desconhecido: este programa lê arquivos do Banco do Brasil, "
+                           "do Bradesco e do Itaú")
+                .arg(field(h, 1, 3));
         return false;
     }
     f.bank = *bank;
     f.header = h;
     if (field(h, 143, 1) != kind) {
-        error = kind == QLatin1Char('2') ? QStringLiteral("Este arquivo é uma remessa, não um retorno")
-                                         : QStringLiteral("Este arquivo não é uma remessa");
+        error = kind == QLatin1Char('2')
+                    ? QStringLiteral("Este arquivo é uma remessa, não um retorno")
+                    : QStringLiteral("Este arquivo não é uma remessa");
         return false;
     }
     int lots = 0;
@@ -240,9 +247,10 @@ bool frame(const QStringList &lines, QChar kind, Frame &f, QString &error,
             }
             ++inLot;
             if (amount(l, 18, 6) != inLot) {
-                error = where + QStringLiteral("o trailer do lote conta %1 registros; o lote tem %2")
-                                    .arg(amount(l, 18, 6))
-                                    .arg(inLot);
+                error =
+                    where + QStringLiteral("o trailer do lote conta %1 registros; o lote tem %2")
+                                .arg(amount(l, 18, 6))
+                                .arg(inLot);
                 return false;
             }
             if (!lotTrailer(l, error)) {
@@ -261,12 +269,13 @@ bool frame(const QStringList &lines, QChar kind, Frame &f, QString &error,
                 return false;
             }
             if (amount(l, 18, 6) != lots || amount(l, 24, 6) != lines.size()) {
-                error = where + QStringLiteral("o trailer do arquivo conta %1 lotes e %2 registros; "
-                                               "o arquivo tem %3 e %4")
-                                    .arg(amount(l, 18, 6))
-                                    .arg(amount(l, 24, 6))
-                                    .arg(lots)
-                                    .arg(lines.size());
+                error =
+                    where + QStringLiteral("o trailer do arquivo conta %1 lotes e %2 registros; "
+                                           "o arquivo tem %3 e %4")
+                                .arg(amount(l, 18, 6))
+                                .arg(amount(l, 24, 6))
+                                .arg(lots)
+                                .arg(lines.size());
                 return false;
             }
             return true;
@@ -328,12 +337,13 @@ QByteArray writeRemittance(const Remittance &r, QString *error)
     qint64 total = 0;
     for (const RemittanceTitle &t : r.titles) {
         if (t.centavos < 1 || t.centavos > Q_INT64_C(9999999999999))
-            return fail(QStringLiteral("Título %1: valor fora do que o arquivo leva").arg(t.document));
+            return fail(
+                QStringLiteral("Título %1: valor fora do que o arquivo leva").arg(t.document));
         if (!t.due.isValid())
             return fail(QStringLiteral("Título %1 sem vencimento").arg(t.document));
         if (t.sequence < 1 || t.sequence > maxSequence(a))
-            return fail(QStringLiteral("Título %1: nosso número fora do campo do banco")
-                            .arg(t.document));
+            return fail(
+                QStringLiteral("Título %1: nosso número fora do campo do banco").arg(t.document));
         total += t.centavos;
         Record p;
         p.text(1, 3, bank).digits(4, 4, QStringLiteral("1")).text(8, 1, QStringLiteral("3"));
@@ -350,10 +360,13 @@ QByteArray writeRemittance(const Remittance &r, QString *error)
         p.digits(101, 5, QString()).text(106, 1, QStringLiteral("0"));
         p.text(107, 2, QStringLiteral("02")).text(109, 1, QStringLiteral("N")).date(110, t.issued);
         if (t.interestPerDay > 0)
-            p.text(118, 1, QStringLiteral("1")).date(119, t.due.addDays(1)).number(127, 15,
-                                                                                   t.interestPerDay);
+            p.text(118, 1, QStringLiteral("1"))
+                .date(119, t.due.addDays(1))
+                .number(127, 15, t.interestPerDay);
         else
-            p.text(118, 1, QStringLiteral("3")).digits(119, 8, QString()).digits(127, 15, QString());
+            p.text(118, 1, QStringLiteral("3"))
+                .digits(119, 8, QString())
+                .digits(127, 15, QString());
         p.text(142, 1, QStringLiteral("0")).digits(143, 8, QString()).digits(151, 15, QString());
         p.digits(166, 15, QString()).digits(181, 15, QString());
         p.text(196, 25, t.companyUse);
@@ -503,8 +516,8 @@ std::optional<Remittance> readRemittance(const QByteArray &file, QString *error)
             const QString segment = field(d, 14, 1);
             if (segment == QLatin1String("P")) {
                 RemittanceTitle t;
-                t.sequence = ourNumberFrom(f.bank, field(d, 38, 20)).right(
-                                 f.bank == Bank::BancoDoBrasil ? 10 : 11)
+                t.sequence = ourNumberFrom(f.bank, field(d, 38, 20))
+                                 .right(f.bank == Bank::BancoDoBrasil ? 10 : 11)
                                  .toLongLong();
                 t.document = field(d, 63, 15).trimmed();
                 t.due = dateAt(d, 78);

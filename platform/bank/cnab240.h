@@ -29,9 +29,9 @@ struct Payer {
 };
 
 struct RemittanceTitle {
-    qint64 sequence = 0;  // the "nosso número" sequence
-    QString document;     // the shop's number for it ("seu número"), up to 15
-    QString companyUse;   // up to 25, given back in the return: the shop's key of the title
+    qint64 sequence = 0; // the "nosso número" sequence
+    QString document;    // the shop's number for it ("seu número"), up to 15
+    QString companyUse;  // up to 25, given back in the return: the shop's key of the title
     QDate issued, due;
     qint64 centavos = 0;
     qint64 interestPerDay = 0; // centavos a day after the due date; 0: none
@@ -50,10 +50,10 @@ QByteArray writeRemittance(const Remittance &r, QString *error = nullptr);
 
 // One title of a return: its T and U segments together.
 struct ReturnEntry {
-    int line = 0;       // of its T segment, from 1
-    QString movement;   // "02" entry confirmed, "03" refused, "06" paid, "09" written off, ...
-    QString reasons;    // the bank's reasons, two digits each (up to five)
-    QString ourNumber;  // the digits as ourNumber() gives them
+    int line = 0;      // of its T segment, from 1
+    QString movement;  // "02" entry confirmed, "03" refused, "06" paid, "09" written off, ...
+    QString reasons;   // the bank's reasons, two digits each (up to five)
+    QString ourNumber; // the digits as ourNumber() gives them
     QString document;
     QString companyUse;
     QDate due;

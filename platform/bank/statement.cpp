@@ -60,9 +60,9 @@ int transacao(const struct OfxTransactionData data, void *p)
     s.centavos = qRound64(data.amount * 100);
     const QString nome = data.name_valid ? decode(QByteArray(data.name)).trimmed() : QString();
     const QString memo = data.memo_valid ? decode(QByteArray(data.memo)).trimmed() : QString();
-    s.description = memo.isEmpty() ? nome
+    s.description = memo.isEmpty()                          ? nome
                     : nome.isEmpty() || memo.contains(nome) ? memo
-                                                             : nome + QStringLiteral(" - ") + memo;
+                                                            : nome + QStringLiteral(" - ") + memo;
     if (data.check_number_valid)
         s.document = QString::fromLatin1(data.check_number).trimmed();
     else if (data.reference_number_valid)
@@ -93,7 +93,8 @@ std::optional<qint64> centavos(QString t)
         t.chop(1);
     }
     // The last separator is the decimal one when two digits follow it.
-    const qsizetype virgula = t.lastIndexOf(QLatin1Char(',')), ponto = t.lastIndexOf(QLatin1Char('.'));
+    const qsizetype virgula = t.lastIndexOf(QLatin1Char(',')),
+                    ponto = t.lastIndexOf(QLatin1Char('.'));
     const qsizetype decimal = std::max(virgula, ponto);
     QString inteiro = t, fracao;
     if (decimal >= 0 && t.size() - decimal - 1 <= 2) {
@@ -105,7 +106,8 @@ std::optional<qint64> centavos(QString t)
     if (!digitos.match(inteiro).hasMatch() ||
         (!fracao.isEmpty() && !digitos.match(fracao).hasMatch()))
         return std::nullopt;
-    const qint64 v = inteiro.toLongLong() * 100 + fracao.leftJustified(2, QLatin1Char('0')).toLongLong();
+    const qint64 v =
+        inteiro.toLongLong() * 100 + fracao.leftJustified(2, QLatin1Char('0')).toLongLong();
     return negativo ? -v : v;
 }
 
@@ -188,10 +190,9 @@ std::optional<Statement> readCsv(const QByteArray &file, QString *error)
                               QLatin1Char('|') + s.description;
         const int n = ++vistas[chave];
         s.id = QStringLiteral("CSV:") +
-               QString::fromLatin1(QCryptographicHash::hash((chave + QLatin1Char('|') +
-                                                             QString::number(n))
-                                                                .toUtf8(),
-                                                            QCryptographicHash::Sha1)
+               QString::fromLatin1(QCryptographicHash::hash(
+                                       (chave + QLatin1Char('|') + QString::number(n)).toUtf8(),
+                                       QCryptographicHash::Sha1)
                                        .toHex());
         st.lines << s;
     }

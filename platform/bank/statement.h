@@ -14,11 +14,11 @@
 namespace tesorel::bank {
 
 struct StatementLine {
-    QString id;       // the bank's transaction id (OFX FITID)
+    QString id; // the bank's transaction id (OFX FITID)
     QDate date;
     qint64 centavos = 0; // money in positive, out negative
     QString description;
-    QString document;    // check or reference number, when the bank gives one
+    QString document; // check or reference number, when the bank gives one
 };
 
 struct Statement {

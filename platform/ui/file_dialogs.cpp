@@ -98,7 +98,7 @@ QString FileDialogs::escolheimagem(const QString &suggested, const QString &filt
 }
 
 QString FileDialogs::escolhearquivoabrir(const QString &suggested, const QString &filter,
-                                        QWidget *parent)
+                                         QWidget *parent)
 {
     WorkingFolderKeeper keep;
     QFileDialog dialog(parent, QStringLiteral("Abrir arquivo..."));

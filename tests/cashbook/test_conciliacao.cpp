@@ -83,14 +83,16 @@ TEST_P(Conciliacao, AStatementImportedTwiceImportsNothingTwice)
 
     QFile csv(QDir(amb->pasta()).filePath(QStringLiteral("extrato.csv")));
     ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
-    csv.write("Data;Hist\xf3rico;Valor\r\n19/12/2026;TARIFA PIX;-1,00\r\n19/12/2026;TARIFA PIX;-1,00\r\n");
+    csv.write("Data;Hist\xf3rico;Valor\r\n19/12/2026;TARIFA PIX;-1,00\r\n19/12/2026;TARIFA "
+              "PIX;-1,00\r\n");
     csv.close();
     EXPECT_EQ(importaextrato(1, csv.fileName()).novas, 2);
     EXPECT_EQ(importaextrato(1, csv.fileName()).novas, 0);
-    EXPECT_EQ(amb->banco()
-                  .scalar(QStringLiteral("select descricao from tesorel_extrato where origem='CSV'"))
-                  .toString(),
-              QStringLiteral("TARIFA PIX"));
+    EXPECT_EQ(
+        amb->banco()
+            .scalar(QStringLiteral("select descricao from tesorel_extrato where origem='CSV'"))
+            .toString(),
+        QStringLiteral("TARIFA PIX"));
     EXPECT_THROW(importaextrato(1, extrato("../test_bank.cpp")), Terro);
 }
 
@@ -118,7 +120,8 @@ TEST_P(Conciliacao, LinesBesideTheirRowsAndTheRestMadeEntries)
     EXPECT_THROW(concilia(linha("202612160001"), 13), Terro);     // another account's row
 
     const qint64 tarifa = lancaextrato(linha("202612160001"), 2, QStringLiteral("DEBITO EM CONTA"));
-    const qint64 estorno = lancaextrato(linha("202612170001"), 2, QStringLiteral("DEBITO EM CONTA"));
+    const qint64 estorno =
+        lancaextrato(linha("202612170001"), 2, QStringLiteral("DEBITO EM CONTA"));
     EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa where nro=") +
                     QString::number(tarifa) +
                     QStringLiteral(" and saida=12.5 and entrada=0 and caixa=1 and cc=2 and id=1 "
@@ -134,8 +137,8 @@ TEST_P(Conciliacao, LinesBesideTheirRowsAndTheRestMadeEntries)
     EXPECT_TRUE(c.extratosobra.isEmpty());
     EXPECT_EQ(c.caixasobra, QList<qint64>{11});
     // A day apart on either side shows on both days; row 11, which no line has, on its own.
-    const QMap<int, double> diferencas = {{14, -150}, {15, 150}, {16, -150}, {17, -250.75},
-                                          {18, 250.75}};
+    const QMap<int, double> diferencas = {
+        {14, -150}, {15, 150}, {16, -150}, {17, -250.75}, {18, 250.75}};
     ASSERT_EQ(c.dias.size(), diferencas.size());
     for (const Tdiaconciliacao &d : c.dias)
         EXPECT_NEAR(d.diferenca(), diferencas.value(d.data.day()), 0.001)

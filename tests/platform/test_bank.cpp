@@ -18,19 +18,20 @@ std::string s(const QString &t)
 
 Agreement bb()
 {
-    return {Bank::BancoDoBrasil, QStringLiteral("1234"), QStringLiteral("3"),
-            QStringLiteral("99999"), QStringLiteral("7"), QStringLiteral("1234567"),
-            QStringLiteral("17"), QStringLiteral("019")};
+    return {Bank::BancoDoBrasil,     QStringLiteral("1234"), QStringLiteral("3"),
+            QStringLiteral("99999"), QStringLiteral("7"),    QStringLiteral("1234567"),
+            QStringLiteral("17"),    QStringLiteral("019")};
 }
 Agreement bradesco()
 {
-    return {Bank::Bradesco, QStringLiteral("1172"), QStringLiteral("0"), QStringLiteral("403005"),
-            QStringLiteral("2"), QStringLiteral("4567"), QStringLiteral("09"), {}};
+    return {
+        Bank::Bradesco,      QStringLiteral("1172"), QStringLiteral("0"),  QStringLiteral("403005"),
+        QStringLiteral("2"), QStringLiteral("4567"), QStringLiteral("09"), {}};
 }
 Agreement itau()
 {
     return {Bank::Itau, QStringLiteral("0057"), {}, QStringLiteral("12345"), QStringLiteral("7"),
-            {}, QStringLiteral("109"), {}};
+            {},         QStringLiteral("109"),  {}};
 }
 
 } // namespace
@@ -98,7 +99,8 @@ TEST(Boleto, FreeFieldsBarCodesAndTypedLines)
     EXPECT_EQ(s(freeField(itau(), 123)), "1090000012380057123457000");
     EXPECT_EQ(s(ourNumberPrinted(itau(), 123)), "109/00000123-8");
 
-    const auto slip = makeSlip(Bank::BancoDoBrasil, 123456, QDate(2026, 12, 15), freeField(bb(), 123));
+    const auto slip =
+        makeSlip(Bank::BancoDoBrasil, 123456, QDate(2026, 12, 15), freeField(bb(), 123));
     ASSERT_TRUE(slip);
     EXPECT_EQ(s(slip->barcode), "00192166100001234560000001234567000000012317");
     EXPECT_EQ(slip->typedLine.size(), 47);
@@ -132,7 +134,8 @@ TEST(Boleto, FreeFieldsBarCodesAndTypedLines)
     EXPECT_TRUE(freeField(bradesco(), 0).isEmpty());
 }
 
-// --- CNAB 240 --------------------------------------------------------------------------------------
+// --- CNAB 240
+// --------------------------------------------------------------------------------------
 
 namespace {
 
@@ -164,9 +167,13 @@ Remittance remessa()
     t.due = QDate(2027, 1, 10);
     t.centavos = 15050;
     t.interestPerDay = 15;
-    t.payer = {QStringLiteral("José da Conceição"), QStringLiteral("11144477735"),
-               QStringLiteral("Rua das Flores, 10"), QStringLiteral("Centro"),
-               QStringLiteral("84010-000"), QStringLiteral("Ponta Grossa"), QStringLiteral("PR")};
+    t.payer = {QStringLiteral("José da Conceição"),
+               QStringLiteral("11144477735"),
+               QStringLiteral("Rua das Flores, 10"),
+               QStringLiteral("Centro"),
+               QStringLiteral("84010-000"),
+               QStringLiteral("Ponta Grossa"),
+               QStringLiteral("PR")};
     r.titles << t;
     t.sequence = 42;
     t.document = QStringLiteral("5101000000021");
@@ -183,19 +190,46 @@ Remittance remessa()
 QList<Registro> retorno()
 {
     QList<Registro> r;
-    r << Registro().p(1, "341").p(4, "0000").p(8, "0").p(18, "2").p(19, "12345678000195")
-             .p(53, "00057").p(59, "000000012345").p(71, "7").p(143, "2").p(144, "16122026")
+    r << Registro()
+             .p(1, "341")
+             .p(4, "0000")
+             .p(8, "0")
+             .p(18, "2")
+             .p(19, "12345678000195")
+             .p(53, "00057")
+             .p(59, "000000012345")
+             .p(71, "7")
+             .p(143, "2")
+             .p(144, "16122026")
              .p(158, "000031");
     r << Registro().p(1, "341").p(4, "0001").p(8, "1").p(9, "T").p(10, "01");
     int seq = 0;
     auto t = [&](const char *mov, const QByteArray &nosso, qint64 nominal, const char *motivo) {
-        r << Registro().p(1, "341").p(4, "0001").p(8, "3").n(9, 5, ++seq).p(14, "T").p(16, mov)
-                 .p(38, "109" + nosso).p(74, "10012027").n(82, 15, nominal).n(199, 15, 250)
+        r << Registro()
+                 .p(1, "341")
+                 .p(4, "0001")
+                 .p(8, "3")
+                 .n(9, 5, ++seq)
+                 .p(14, "T")
+                 .p(16, mov)
+                 .p(38, "109" + nosso)
+                 .p(74, "10012027")
+                 .n(82, 15, nominal)
+                 .n(199, 15, 250)
                  .p(214, motivo);
     };
     auto u = [&](qint64 juros, qint64 pago, const char *quando) {
-        r << Registro().p(1, "341").p(4, "0001").p(8, "3").n(9, 5, ++seq).p(14, "U").p(16, "06")
-                 .n(18, 15, juros).n(78, 15, pago).n(93, 15, pago - 250).p(138, quando)
+        r << Registro()
+                 .p(1, "341")
+                 .p(4, "0001")
+                 .p(8, "3")
+                 .n(9, 5, ++seq)
+                 .p(14, "U")
+                 .p(16, "06")
+                 .n(18, 15, juros)
+                 .n(78, 15, pago)
+                 .n(93, 15, pago - 250)
+                 .p(138, quando)
                  .p(146, "17122026");
     };
     t("06", "000000412", 15050, "");
@@ -204,7 +238,12 @@ QList<Registro> retorno()
     u(0, 0, "00000000");
     t("06", "000009991", 1000, "");
     u(0, 1000, "16122026");
-    r << Registro().p(1, "341").p(4, "0001").p(8, "5").n(18, 6, seq + 2).n(24, 6, 3)
+    r << Registro()
+             .p(1, "341")
+             .p(4, "0001")
+             .p(8, "5")
+             .n(18, 6, seq + 2)
+             .n(24, 6, 3)
              .n(30, 17, 15050 + 999999999999LL + 1000);
     r << Registro().p(1, "341").p(4, "9999").p(8, "9").n(18, 6, 1).n(24, 6, seq + 4);
     return r;
@@ -304,12 +343,12 @@ TEST(Cnab240, BadReturnsAreRefused)
                  x.p(1, "999");
          },
          "Banco 999 desconhecido"},
-        {"total do lote",
-         [](QList<Registro> &r) { r[r.size() - 2].n(30, 17, 1); }, "trailer do lote soma"},
-        {"registros do lote",
-         [](QList<Registro> &r) { r[r.size() - 2].n(18, 6, 3); }, "trailer do lote conta"},
-        {"registros do arquivo",
-         [](QList<Registro> &r) { r.last().n(24, 6, 99); }, "trailer do arquivo conta"},
+        {"total do lote", [](QList<Registro> &r) { r[r.size() - 2].n(30, 17, 1); },
+         "trailer do lote soma"},
+        {"registros do lote", [](QList<Registro> &r) { r[r.size() - 2].n(18, 6, 3); },
+         "trailer do lote conta"},
+        {"registros do arquivo", [](QList<Registro> &r) { r.last().n(24, 6, 99); },
+         "trailer do arquivo conta"},
         {"sem trailer", [](QList<Registro> &r) { r.removeLast(); }, "sem o trailer"},
         {"T sem U", [](QList<Registro> &r) { r.removeAt(3); }, "segmento"},
     };
@@ -322,7 +361,8 @@ TEST(Cnab240, BadReturnsAreRefused)
     }
 }
 
-// --- Statements ------------------------------------------------------------------------------------
+// --- Statements
+// ------------------------------------------------------------------------------------
 
 namespace {
 

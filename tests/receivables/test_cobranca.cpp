@@ -8,9 +8,9 @@
 #include "receivables/ucobranca.h"
 #include "receivables/uqrboleto.h"
 #include "receivables/urecibocr.h"
+#include "tests/receivables/retornoitau.h"
 #include "tests/support/ambiente.h"
 #include "tests/support/pdf.h"
-#include "tests/receivables/retornoitau.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,8 +63,14 @@ protected:
         Tbanco b;
         b.descricao = QStringLiteral("ITAU COBRANCA");
         b.conta = 1;
-        b.acordo = {bank::Bank::Itau, QStringLiteral("0057"), {}, QStringLiteral("12345"),
-                    QStringLiteral("7"), {}, QStringLiteral("109"), {}};
+        b.acordo = {bank::Bank::Itau,
+                    QStringLiteral("0057"),
+                    {},
+                    QStringLiteral("12345"),
+                    QStringLiteral("7"),
+                    {},
+                    QStringLiteral("109"),
+                    {}};
         b.pastaremessa = QDir(amb->pasta()).filePath(QStringLiteral("remessas"));
         banco = gravabanco(b);
     }
@@ -172,11 +178,10 @@ TEST_P(Cobranca, PrintedSlipsReadBackWithABarCodeReader)
     QSet<QString> lidos;
     for (const QString &img :
          QDir(amb->pasta()).entryList({QStringLiteral("boleto*.png")}, QDir::Files, QDir::Name))
-        for (const QString &l :
-             teste::ferramenta(QStringLiteral("zbarimg"),
-                               {QStringLiteral("-q"), QStringLiteral("--raw"),
-                                QDir(amb->pasta()).filePath(img)})
-                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString &l : teste::ferramenta(QStringLiteral("zbarimg"),
+                                                  {QStringLiteral("-q"), QStringLiteral("--raw"),
+                                                   QDir(amb->pasta()).filePath(img)})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             lidos << l.trimmed();
     EXPECT_EQ(lidos, (QSet<QString>{b.at(0).codigobarras, b.at(1).codigobarras, b.at(0).pix,
                                     b.at(1).pix}));
@@ -245,7 +250,8 @@ TEST_P(Cobranca, AReturnSettlesEachPaidTitleOnce)
     EXPECT_EQ(p.linhas.at(0).titulo, 1);
     EXPECT_DOUBLE_EQ(p.linhas.at(0).valor, 151.7);
     EXPECT_EQ(p.linhas.at(1).efeito, Tefeito::quitar);
-    EXPECT_TRUE(p.linhas.at(1).texto.startsWith(QStringLiteral("Pago a menor: R$ 150,00 de R$ 200,00")))
+    EXPECT_TRUE(
+        p.linhas.at(1).texto.startsWith(QStringLiteral("Pago a menor: R$ 150,00 de R$ 200,00")))
         << p.linhas.at(1).texto.toStdString();
     EXPECT_EQ(p.linhas.at(2).efeito, Tefeito::recusado);
     EXPECT_TRUE(p.linhas.at(2).texto.contains(QStringLiteral("CEP inválido")));
@@ -258,11 +264,11 @@ TEST_P(Cobranca, AReturnSettlesEachPaidTitleOnce)
     QSqlQuery c = amb->banco().exec(QStringLiteral(
         "select data,descricao,documento,entrada,forma,id,origem,caixa,cc,movimentocaixa,nro from "
         "caixa order by documento"));
-    for (const auto &[doc, entrada] :
-         {std::pair{QStringLiteral("5101000000014"), 151.7},
-          std::pair{QStringLiteral("5101000000021"), 150.0}}) {
+    for (const auto &[doc, entrada] : {std::pair{QStringLiteral("5101000000014"), 151.7},
+                                       std::pair{QStringLiteral("5101000000021"), 150.0}}) {
         ASSERT_TRUE(c.next());
-        EXPECT_EQ(c.value(0).toDate(), QDate(2026, 12, 17)); // the day the money reached the account
+        EXPECT_EQ(c.value(0).toDate(),
+                  QDate(2026, 12, 17)); // the day the money reached the account
         EXPECT_EQ(c.value(1).toString(), QStringLiteral("RECTO TÍTULO JOSÉ DA CONCEIÇÃO"));
         EXPECT_EQ(c.value(2).toString(), doc);
         EXPECT_DOUBLE_EQ(c.value(3).toDouble(), entrada);
@@ -282,10 +288,12 @@ TEST_P(Cobranca, AReturnSettlesEachPaidTitleOnce)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cr1 where descricao='QUITAÇÃO PELO "
                                    "RETORNO DO BANCO'")),
               2);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from tesorel_operacoes where tipo='quitacao_cr'")),
-              2);
-    EXPECT_EQ(valor(QStringLiteral("select situacao from tesorel_boletos where titulo=3")).toString(),
-              QStringLiteral("RECUSADO"));
+    EXPECT_EQ(
+        conta(QStringLiteral("select count(*) from tesorel_operacoes where tipo='quitacao_cr'")),
+        2);
+    EXPECT_EQ(
+        valor(QStringLiteral("select situacao from tesorel_boletos where titulo=3")).toString(),
+        QStringLiteral("RECUSADO"));
 
     // Read again, after title 1 was reopened by hand: nothing is paid twice.
     amb->executa(QStringLiteral("update cr set baixado=false where nro=1"));
@@ -311,7 +319,9 @@ TEST_P(Cobranca, AReturnRacedOrBadWritesNothing)
     EXPECT_THROW(processaretorno(p), Tconflito);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from caixa")), 0);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from cr where nro=1 and baixado=false")), 1);
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from tesorel_boletos where situacao='LIQUIDADO'")), 0);
+    EXPECT_EQ(
+        conta(QStringLiteral("select count(*) from tesorel_boletos where situacao='LIQUIDADO'")),
+        0);
 
     QByteArray curta = retornoitau({{"06", nosso(b1), 15050, 0, 15050, ""}});
     curta.remove(300, 1);
@@ -322,7 +332,8 @@ TEST_P(Cobranca, AReturnRacedOrBadWritesNothing)
         previaretorno(gravaretorno(outraconta, QStringLiteral("OUTRA.RET")));
         ADD_FAILURE() << "a return of another account was read";
     } catch (const Terro &e) {
-        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("nenhum convênio"))) << e.mensagem().toStdString();
+        EXPECT_TRUE(e.mensagem().contains(QStringLiteral("nenhum convênio")))
+            << e.mensagem().toStdString();
     }
     EXPECT_EQ(conta(QStringLiteral("select count(*) from tesorel_retornos")), 0);
 }

@@ -96,17 +96,18 @@ TEST_F(JanelaCobranca, AnAgreementTypedThenItsSlipsAsPdfAndAReturnConfirmed)
     teste::respondeTexto(pdf, {Qt::Key_Return});
     teste::respondeTeclas({Qt::Key_Return});
     teste::enviaTecla(f.dbgridbancos->grade, Qt::Key_F6);
-    ASSERT_TRUE(QFile::exists(pdf)) << teste::mensagensVistas().join(QLatin1Char('|')).toStdString();
-    teste::ferramenta(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
-                                                    QStringLiteral("-png"), QStringLiteral("-gray"),
-                                                    pdf, caminho(QStringLiteral("pag"))});
+    ASSERT_TRUE(QFile::exists(pdf))
+        << teste::mensagensVistas().join(QLatin1Char('|')).toStdString();
+    teste::ferramenta(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                       QStringLiteral("-gray"), pdf, caminho(QStringLiteral("pag"))});
     QSet<QString> lidos;
     for (const QString &img :
          QDir(amb->pasta()).entryList({QStringLiteral("pag*.png")}, QDir::Files, QDir::Name))
-        for (const QString &l : teste::ferramenta(QStringLiteral("zbarimg"),
-                                                  {QStringLiteral("-q"), QStringLiteral("--raw"),
-                                                   caminho(img)})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        for (const QString &l :
+             teste::ferramenta(QStringLiteral("zbarimg"),
+                               {QStringLiteral("-q"), QStringLiteral("--raw"), caminho(img)})
+                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             lidos << l.trimmed();
     QSet<QString> gravados;
     for (const QVariant &v : {amb->banco().scalar(QStringLiteral(
@@ -115,7 +116,8 @@ TEST_F(JanelaCobranca, AnAgreementTypedThenItsSlipsAsPdfAndAReturnConfirmed)
                                   "select codigo_barras from tesorel_boletos where titulo=2"))})
         gravados << v.toString();
     EXPECT_EQ(lidos, gravados);
-    EXPECT_EQ(conta(QStringLiteral("select nosso_numero from tesorel_boletos where titulo=2")), 101);
+    EXPECT_EQ(conta(QStringLiteral("select nosso_numero from tesorel_boletos where titulo=2")),
+              101);
 
     // F4: the bank's return read, previewed, and F2 settles title 2 after the confirmation.
     const QByteArray nosso = QByteArray("00000101");
