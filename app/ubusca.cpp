@@ -1,5 +1,6 @@
 #include "app/ubusca.h"
 
+#include "app/ujanela.h"
 #include "platform/store/tabela.h"
 #include "platform/ui/formulario.h"
 #include "platform/ui/grade.h"
@@ -26,11 +27,7 @@ Tjanelabusca::Tjanelabusca(const QString &titulo, const QString &cabecalho,
     setModal(true);
     resize(720, 480);
 
-    lbcabecalho = new QLabel(cabecalho, this);
-    QFont f = lbcabecalho->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    lbcabecalho->setFont(f);
+    lbcabecalho = ::cabecalho(this, cabecalho);
 
     dbgrid = new tesorel::ui::Grade(this);
     dbgrid->setObjectName(QStringLiteral("dbgrid"));

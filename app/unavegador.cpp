@@ -1,5 +1,6 @@
 #include "app/unavegador.h"
 
+#include "app/ujanela.h"
 #include "app/ubusca.h"
 #include "app/uexportacsv.h"
 #include "app/uformulario.h"
@@ -97,11 +98,7 @@ Tnavegador::Tnavegador(const QString &titulo, const QString &cabecalho, QWidget 
     setWindowTitle(titulo);
     setModal(true);
     resize(1100, 650);
-    lbcabecalho = new QLabel(cabecalho, this);
-    QFont f = lbcabecalho->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    lbcabecalho->setFont(f);
+    lbcabecalho = ::cabecalho(this, cabecalho);
     paginas = new QTabWidget(this);
     paginas->setObjectName(QStringLiteral("paginas"));
     paginas->tabBar()->hide();

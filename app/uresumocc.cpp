@@ -1,5 +1,6 @@
 #include "app/uresumocc.h"
 
+#include "app/ujanela.h"
 #include "app/uformulario.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -19,15 +20,6 @@ using tesorel::store::Tabela;
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(180);
-    return e;
-}
 
 } // namespace
 
@@ -64,9 +56,9 @@ Tfrmresumocc::Tfrmresumocc(const QString &caption, const QString &heading, const
     lista = crialista(p, dm().tblcc, std::move(colunas), QString());
     corpo->setStretchFactor(lista, 1);
 
-    edtcusto = figura(p, "edtcusto");
-    edtdespesas = figura(p, "edtdespesas");
-    edttotal = figura(p, "edttotal");
+    edtcusto = caixatotal(p, "edtcusto", 180);
+    edtdespesas = caixatotal(p, "edtdespesas", 180);
+    edttotal = caixatotal(p, "edttotal", 180);
     auto *figuras = new QGridLayout;
     figuras->setColumnStretch(0, 1);
     int linha = 0;

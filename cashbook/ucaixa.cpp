@@ -1,5 +1,6 @@
 #include "cashbook/ucaixa.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/uaviso.h"
 #include "app/uformulario.h"
@@ -43,16 +44,6 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setText(formatavalor(0));
-    return e;
-}
 
 } // namespace
 
@@ -156,29 +147,30 @@ Tfrmcaixa::Tfrmcaixa(QWidget *parent)
     meio->addWidget(lista, 1);
 
     auto *painel = new QVBoxLayout;
-    saldoanterior = figura(p, "saldoanterior");
-    debito = figura(p, "debito");
-    credito = figura(p, "credito");
-    saldo = figura(p, "saldo");
+    saldoanterior = caixatotal(p, "saldoanterior");
+    debito = caixatotal(p, "debito");
+    credito = caixatotal(p, "credito");
+    saldo = caixatotal(p, "saldo");
     saldo->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
-    saldoatual = figura(p, "saldoatual");
+    saldoatual = caixatotal(p, "saldoatual");
     for (const auto &[rotulo, caixa] :
          {std::pair{QStringLiteral("Saldo Anterior"), saldoanterior},
           std::pair{QStringLiteral("Entrada"), debito}, std::pair{QStringLiteral("Saída"), credito},
           std::pair{QStringLiteral("Saldo"), saldo},
           std::pair{QStringLiteral("Saldo Atual"), saldoatual}})
         painel->addWidget(rotulado(p, rotulo, caixa));
-    bttotais = new QPushButton(QStringLiteral("Calcular totalizadores"), p);
-    bttotais->setObjectName(QStringLiteral("bttotais"));
-    bttotais->setFocusPolicy(Qt::NoFocus);
-    bttotais->setAutoDefault(false);
+    for (QLineEdit *e : {saldoanterior, debito, credito, saldo, saldoatual})
+        e->setText(formatavalor(0));
+    bttotais = ::botao(p, QStringLiteral("Calcular totalizadores"), "bttotais");
     connect(bttotais, &QPushButton::clicked, this, &Tfrmcaixa::calculatotais);
     painel->addWidget(bttotais);
     auto *futuras = new QGroupBox(QStringLiteral("Realizações futuras"), p);
     auto *vf = new QVBoxLayout(futuras);
-    edtcr = figura(futuras, "edtcr");
-    edtcp = figura(futuras, "edtcp");
-    edtsaldofuturo = figura(futuras, "edtsaldofuturo");
+    edtcr = caixatotal(futuras, "edtcr");
+    edtcp = caixatotal(futuras, "edtcp");
+    edtsaldofuturo = caixatotal(futuras, "edtsaldofuturo");
+    for (QLineEdit *e : {edtcr, edtcp, edtsaldofuturo})
+        e->setText(formatavalor(0));
     vf->addWidget(rotulado(futuras, QStringLiteral("Total a Receber R$"), edtcr));
     vf->addWidget(rotulado(futuras, QStringLiteral("Total a Pagar R$"), edtcp));
     vf->addWidget(rotulado(futuras, QStringLiteral("Previsão de saldo R$"), edtsaldofuturo));

@@ -1,5 +1,6 @@
 #include "cashbook/urecibo.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/uimpressao.h"
 #include "cashbook/ujanelascaixa.h"
@@ -26,14 +27,6 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 } // namespace
 

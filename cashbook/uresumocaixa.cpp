@@ -1,5 +1,6 @@
 #include "cashbook/uresumocaixa.h"
 
+#include "app/ujanela.h"
 #include "app/uimpressao.h"
 #include "cashbook/uedtcaixa.h"
 #include "cashbook/uqrcaixa.h"
@@ -23,24 +24,7 @@ using tesorel::ui::CadeiaFoco;
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
 
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 const QString titulo = QStringLiteral("Resumo do movimento de caixa");
 
@@ -87,15 +71,15 @@ Tfrmresumocaixa::Tfrmresumocaixa(const QString &condicao, const QString &inicio,
     for (tesorel::ui::Grade *g : {dbgridformas, dbgridtipos})
         g->setFocusPolicy(Qt::NoFocus);
 
-    edtinicio = figura(this, "edtinicio");
+    edtinicio = caixatotal(this, "edtinicio");
     edtinicio->setText(inicio);
-    edtfim = figura(this, "edtfim");
+    edtfim = caixatotal(this, "edtfim");
     edtfim->setText(fim);
-    edtanterior = figura(this, "edtanterior");
-    edtentradas = figura(this, "edtentradas");
-    edtsaidas = figura(this, "edtsaidas");
-    edtmovimento = figura(this, "edtmovimento");
-    edtfinal = figura(this, "edtfinal");
+    edtanterior = caixatotal(this, "edtanterior");
+    edtentradas = caixatotal(this, "edtentradas");
+    edtsaidas = caixatotal(this, "edtsaidas");
+    edtmovimento = caixatotal(this, "edtmovimento");
+    edtfinal = caixatotal(this, "edtfinal");
     auto *figuras = new QFormLayout;
     figuras->addRow(QStringLiteral("Data de início"), edtinicio);
     figuras->addRow(QStringLiteral("Data final"), edtfim);

@@ -1,5 +1,6 @@
 #include "cashbook/uresumocaixacc.h"
 
+#include "app/ujanela.h"
 #include "cashbook/uqrcaixa.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -12,15 +13,6 @@
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
 
 } // namespace
 
@@ -40,9 +32,9 @@ Tfrmresumocaixacc::Tfrmresumocaixacc(const QString &inicio, const QString &fim, 
          {QStringLiteral("saida"), QStringLiteral("Valor R$"), 120},
          {QStringLiteral("saldo"), QStringLiteral("Saldo R$"), 120}},
         QString());
-    edtoperacionais = figura(p, "edtoperacionais");
-    edtdespesas = figura(p, "edtdespesas");
-    edttotal = figura(p, "edttotal");
+    edtoperacionais = caixatotal(p, "edtoperacionais");
+    edtdespesas = caixatotal(p, "edtdespesas");
+    edttotal = caixatotal(p, "edttotal");
     auto *figuras = new QFormLayout;
     figuras->addRow(QStringLiteral("Custos operacionais"), edtoperacionais);
     figuras->addRow(QStringLiteral("Despesas R$"), edtdespesas);

@@ -1,5 +1,6 @@
 #include "cashbook/uresumogeral.h"
 
+#include "app/ujanela.h"
 #include "app/uformulario.h"
 #include "cashbook/uqrcaixa.h"
 #include "cashbook/uresumos.h"
@@ -14,15 +15,6 @@
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return e;
-}
 
 } // namespace
 
@@ -43,9 +35,9 @@ Tfrmresumogeral::Tfrmresumogeral(const QString &condicao, const QString &inicio,
                        {QStringLiteral("saida"), QStringLiteral("Saídas"), 120},
                        {QStringLiteral("saldo"), QStringLiteral("Saldo R$"), 120}},
                       QString());
-    edtentradas = figura(p, "edtentradas");
-    edtsaidas = figura(p, "edtsaidas");
-    edtsaldo = figura(p, "edtsaldo");
+    edtentradas = caixatotal(p, "edtentradas");
+    edtsaidas = caixatotal(p, "edtsaidas");
+    edtsaldo = caixatotal(p, "edtsaldo");
     auto *figuras = new QFormLayout;
     figuras->addRow(QStringLiteral("Entradas R$"), edtentradas);
     figuras->addRow(QStringLiteral("Saidas R$"), edtsaidas);

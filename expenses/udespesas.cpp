@@ -1,5 +1,6 @@
 #include "expenses/udespesas.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/uformulario.h"
 #include "app/usenha.h"
@@ -70,10 +71,9 @@ Tfrmdespesas::Tfrmdespesas(QWidget *parent)
 
     // --- The filter -----------------------------------------------------------------------------
     auto *caixafiltro = new QGroupBox(QStringLiteral("F10 - Filtragem"), p);
-    edtdti = campo(caixafiltro, "edtdti");
-    edtdtf = campo(caixafiltro, "edtdtf");
-    tesorel::ui::comodata(edtdti);
-    tesorel::ui::comodata(edtdtf);
+    m_periodo.cria(caixafiltro);
+    edtdti = m_periodo.edtdti;
+    edtdtf = m_periodo.edtdtf;
     edtdoc = campo(caixafiltro, "edtdoc");
     tesorel::ui::comotexto(edtdoc, 20);
     edtdescricao = campo(caixafiltro, "edtdescricao");
@@ -95,8 +95,6 @@ Tfrmdespesas::Tfrmdespesas(QWidget *parent)
     btlimpa->setObjectName(QStringLiteral("btlimpa"));
     btlimpa->setAutoDefault(false);
     btlimpa->setFocusPolicy(Qt::NoFocus);
-    edtdti->setMaximumWidth(110);
-    edtdtf->setMaximumWidth(110);
     edtfilial->setMaximumWidth(70);
     auto *gf = new QGridLayout(caixafiltro);
     gf->setHorizontalSpacing(8);
@@ -134,14 +132,6 @@ Tfrmdespesas::Tfrmdespesas(QWidget *parent)
         default:
             return false;
         }
-    });
-    connect(edtdti, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdti->text()))
-            edtdti->setText(primeirodiames());
-    });
-    connect(edtdtf, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdtf->text()))
-            edtdtf->setText(ultimodiames());
     });
     connect(btaplica, &QPushButton::clicked, this, [this] { btaplicaClick(); });
     connect(btlimpa, &QPushButton::clicked, this, [this] { btlimpaClick(); });
@@ -227,12 +217,12 @@ Tfrmdespesas::~Tfrmdespesas()
 
 QDate Tfrmdespesas::inicio() const
 {
-    return textoparadata(edtdti->text()).value_or(*textoparadata(primeirodiames()));
+    return m_periodo.inicio();
 }
 
 QDate Tfrmdespesas::fim() const
 {
-    return textoparadata(edtdtf->text()).value_or(*textoparadata(ultimodiames()));
+    return m_periodo.fim();
 }
 
 Tfiltrodesp Tfrmdespesas::filtrodesp() const
@@ -258,8 +248,7 @@ double Tfrmdespesas::total() const
 
 void Tfrmdespesas::datasvalidas()
 {
-    edtdti->setText(datatexto(inicio()));
-    edtdtf->setText(datatexto(fim()));
+    m_periodo.valida();
 }
 
 void Tfrmdespesas::listacc()
@@ -280,8 +269,7 @@ void Tfrmdespesas::listacc()
 
 void Tfrmdespesas::abre()
 {
-    edtdti->setText(primeirodiames());
-    edtdtf->setText(ultimodiames());
+    m_periodo.mes();
     listacc();
     Tabela *t = dm().tbldespesas;
     t->close();
@@ -314,8 +302,7 @@ void Tfrmdespesas::btaplicaClick()
 
 void Tfrmdespesas::btlimpaClick()
 {
-    edtdti->setText(primeirodiames());
-    edtdtf->setText(ultimodiames());
+    m_periodo.mes();
     edtdoc->clear();
     edtdescricao->clear();
     cbtipo->setCurrentIndex(-1);

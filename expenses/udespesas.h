@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ujanela.h"
 #include "app/unavegador.h"
 #include "expenses/ugravadesp.h"
 
@@ -65,4 +66,5 @@ private:
     QString m_condicao;
     // The total read with the condition, until an action changes the rows.
     std::optional<double> m_total;
+    Tperiodo m_periodo; // the filter's period
 };

@@ -1,5 +1,6 @@
 #include "expenses/uedtdesp.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/usenha.h"
@@ -31,14 +32,6 @@ namespace {
 // Texts that go into statements: neither quote is typed.
 const QString aspas = QStringLiteral("\"'");
 
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 // The list's item of the code, else the one given.
 void selecionacodigo(QComboBox *cb, qint64 codigo, int senao)

@@ -1,5 +1,6 @@
 #include "expenses/uresumodesp.h"
 
+#include "app/ujanela.h"
 #include "app/uexportacsv.h"
 #include "app/uformulario.h"
 #include "app/uimpressao.h"
@@ -29,11 +30,7 @@ Tfrmresumodesp::Tfrmresumodesp(QWidget *parent, const QString &condicao, const Q
     setModal(true);
     resize(620, 560);
 
-    auto *cabecalho = new QLabel(QStringLiteral("Relatório resumo diário de despesas"), this);
-    QFont f = cabecalho->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    cabecalho->setFont(f);
+    auto *cabecalho = ::cabecalho(this, QStringLiteral("Relatório resumo diário de despesas"));
 
     Consulta *q = dm().qrresumodesp;
     q->setSql(sqlresumodiario(condicao));

@@ -1,5 +1,6 @@
 #include "payables/ubaixacp.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "common/relogio.h"
@@ -26,16 +27,6 @@ using tesorel::ui::Campo;
 using tesorel::ui::rotulado;
 
 namespace {
-
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(150, 32);
-    return b;
-}
 
 void abretabela(Tabela *t)
 {
@@ -91,47 +82,41 @@ Tfrmbaixacp::Tfrmbaixacp(QWidget *parent)
     edtobs->installEventFilter(this);
     btok = botao(this, QStringLiteral("&Quitar"), "btok");
     btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
+    for (QPushButton *b : {btok, btvolta})
+        b->setMinimumSize(150, 32);
 
-    auto *titulo = new QLabel(QStringLiteral("Quitação de Título a Pagar"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    titulo->setFont(f);
+    auto *titulo = cabecalho(this, QStringLiteral("Quitação de Título a Pagar"));
 
     auto *grade = new QGridLayout;
     grade->setHorizontalSpacing(10);
     grade->setVerticalSpacing(4);
     for (int c = 0; c < 4; ++c)
         grade->setColumnStretch(c, 1);
-    auto poe = [this, grade](const QString &rotulo, QWidget *w, int linha, int coluna,
-                             int largura = 1) {
-        grade->addWidget(rotulado(this, rotulo, w), linha, coluna, 1, largura);
-    };
     auto *fornecedor = new QWidget(this);
     auto *hf = new QHBoxLayout(fornecedor);
     hf->setContentsMargins(0, 0, 0, 0);
     edtcodigo->setMaximumWidth(90);
     hf->addWidget(edtcodigo);
     hf->addWidget(edtnome, 1);
-    poe(QStringLiteral("Data"), edtdata, 0, 0);
-    poe(QStringLiteral("Fornecedor"), fornecedor, 0, 1, 3);
-    poe(QStringLiteral("Documento"), edtdocumento, 1, 0);
-    poe(QStringLiteral("Descrição do título"), edtdescricao, 1, 1, 2);
-    poe(QStringLiteral("Tipo de título"), cbtipocp, 1, 3);
-    poe(QStringLiteral("Valor nominal R$"), edtvalor, 2, 0);
-    poe(QStringLiteral("Vencimento"), edtvencimento, 2, 1);
-    poe(QStringLiteral("Valor dos juros R$"), edtvljuros, 2, 2);
-    poe(QStringLiteral("Valor da multa R$"), edtvlmulta, 2, 3);
-    poe(QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 3, 0);
+    poe(grade, this, QStringLiteral("Data"), edtdata, 0, 0);
+    poe(grade, this, QStringLiteral("Fornecedor"), fornecedor, 0, 1, 3);
+    poe(grade, this, QStringLiteral("Documento"), edtdocumento, 1, 0);
+    poe(grade, this, QStringLiteral("Descrição do título"), edtdescricao, 1, 1, 2);
+    poe(grade, this, QStringLiteral("Tipo de título"), cbtipocp, 1, 3);
+    poe(grade, this, QStringLiteral("Valor nominal R$"), edtvalor, 2, 0);
+    poe(grade, this, QStringLiteral("Vencimento"), edtvencimento, 2, 1);
+    poe(grade, this, QStringLiteral("Valor dos juros R$"), edtvljuros, 2, 2);
+    poe(grade, this, QStringLiteral("Valor da multa R$"), edtvlmulta, 2, 3);
+    poe(grade, this, QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 3, 0);
     auto *linha = new QFrame(this);
     linha->setFrameShape(QFrame::HLine);
     grade->addWidget(linha, 4, 0, 1, 4);
-    poe(QStringLiteral("Data do pagamento"), edtdtpgto, 5, 0);
-    poe(QStringLiteral("Valor do pagamento R$"), edtpgto, 5, 1);
-    poe(QStringLiteral("F5 - Forma de pagamento"), edtforma, 5, 2);
-    poe(QStringLiteral("Multas e encargos"), edtsaldo, 5, 3);
-    poe(QStringLiteral("F3 - Caixa conta "), cbtipo, 6, 0, 2);
-    poe(QStringLiteral("F6 - Centro de Custo"), cbcc, 6, 2, 2);
+    poe(grade, this, QStringLiteral("Data do pagamento"), edtdtpgto, 5, 0);
+    poe(grade, this, QStringLiteral("Valor do pagamento R$"), edtpgto, 5, 1);
+    poe(grade, this, QStringLiteral("F5 - Forma de pagamento"), edtforma, 5, 2);
+    poe(grade, this, QStringLiteral("Multas e encargos"), edtsaldo, 5, 3);
+    poe(grade, this, QStringLiteral("F3 - Caixa conta "), cbtipo, 6, 0, 2);
+    poe(grade, this, QStringLiteral("F6 - Centro de Custo"), cbcc, 6, 2, 2);
     grade->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 7,
                      0, 1, 4);
     grade->setRowStretch(7, 1);

@@ -2,6 +2,7 @@
 
 #include "data/uoperacao.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/udanfe.h"
@@ -45,15 +46,6 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(180);
-    return e;
-}
 
 const QDate primeiradata(1800, 1, 1);
 const QDate ultimadata(2099, 12, 31);
@@ -152,10 +144,9 @@ Tfrmcp::Tfrmcp(QWidget *parent)
 
     // --- The filter -----------------------------------------------------------------------------
     auto *caixafiltro = new QGroupBox(QStringLiteral("F10 - Filtragem"), p);
-    edtdti = campo(caixafiltro, "edtdti");
-    edtdtf = campo(caixafiltro, "edtdtf");
-    tesorel::ui::comodata(edtdti);
-    tesorel::ui::comodata(edtdtf);
+    m_periodo.cria(caixafiltro);
+    edtdti = m_periodo.edtdti;
+    edtdtf = m_periodo.edtdtf;
     edtfornecedor = campo(caixafiltro, "edtfornecedor");
     tesorel::ui::comotexto(edtfornecedor, 20);
     edtnomefornecedor = campo(caixafiltro, "edtnomefornecedor");
@@ -180,8 +171,6 @@ Tfrmcp::Tfrmcp(QWidget *parent)
     btaplica = new QPushButton(QStringLiteral("Aplicar"), caixafiltro);
     btaplica->setObjectName(QStringLiteral("btaplica"));
     btaplica->setAutoDefault(false);
-    edtdti->setMaximumWidth(110);
-    edtdtf->setMaximumWidth(110);
     edtfornecedor->setMaximumWidth(150);
     edtcc->setMaximumWidth(70);
     edtfilial->setMaximumWidth(70);
@@ -251,14 +240,6 @@ Tfrmcp::Tfrmcp(QWidget *parent)
         return false;
     });
     abreaoentrar(cbtipo);
-    connect(edtdti, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdti->text()))
-            edtdti->setText(primeirodiames());
-    });
-    connect(edtdtf, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdtf->text()))
-            edtdtf->setText(ultimodiames());
-    });
     connect(btaplica, &QPushButton::clicked, this, [this] { btaplicaClick(); });
 
     // --- The list -------------------------------------------------------------------------------
@@ -283,9 +264,9 @@ Tfrmcp::Tfrmcp(QWidget *parent)
     corpo->setStretchFactor(lista, 1);
 
     // --- Totals ---------------------------------------------------------------------------------
-    edtnominal = figura(p, "edtnominal");
-    edtjuros = figura(p, "edtjuros");
-    edttotal = figura(p, "edttotal");
+    edtnominal = caixatotal(p, "edtnominal", 180);
+    edtjuros = caixatotal(p, "edtjuros", 180);
+    edttotal = caixatotal(p, "edttotal", 180);
     auto *totais = new QHBoxLayout;
     totais->addStretch(1);
     totais->addWidget(rotulado(p, QStringLiteral("Valor nominal a pagar R$"), edtnominal));
@@ -339,12 +320,12 @@ Tfrmcp::Tfrmcp(QWidget *parent)
 
 QDate Tfrmcp::inicio() const
 {
-    return textoparadata(edtdti->text()).value_or(*textoparadata(primeirodiames()));
+    return m_periodo.inicio();
 }
 
 QDate Tfrmcp::fim() const
 {
-    return textoparadata(edtdtf->text()).value_or(*textoparadata(ultimodiames()));
+    return m_periodo.fim();
 }
 
 Tfiltrocp Tfrmcp::filtrocp() const
@@ -381,8 +362,7 @@ void Tfrmcp::abre()
 
 void Tfrmcp::btaplicaClick()
 {
-    edtdti->setText(datatexto(inicio()));
-    edtdtf->setText(datatexto(fim()));
+    m_periodo.valida();
     if (!fornecedorresolvido()) {
         CadeiaFoco::vai(edtfornecedor);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ujanela.h"
 #include "app/unavegador.h"
 #include "payables/ulistacp.h"
 
@@ -62,6 +63,7 @@ private:
     QString m_condicao;
     Tsomascp m_somas;
     QString m_fornecedor; // the supplier box's text when it was last resolved
+    Tperiodo m_periodo; // the filter's period
 };
 
 // A supplier box of a filter, with the box of the name beside it: "0" opens the search of

@@ -1,5 +1,6 @@
 #include "payables/ucpb.h"
 
+#include "app/ujanela.h"
 #include "app/uformulario.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -32,15 +33,6 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-QLineEdit *figura(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setMaximumWidth(180);
-    return e;
-}
 
 } // namespace
 
@@ -55,10 +47,9 @@ Tfrmcpb::Tfrmcpb(QWidget *parent)
 
     // --- The filter -----------------------------------------------------------------------------
     auto *caixafiltro = new QGroupBox(QStringLiteral("F10 - Filtragem"), p);
-    edtdti = campo(caixafiltro, "edtdti");
-    edtdtf = campo(caixafiltro, "edtdtf");
-    tesorel::ui::comodata(edtdti);
-    tesorel::ui::comodata(edtdtf);
+    m_periodo.cria(caixafiltro);
+    edtdti = m_periodo.edtdti;
+    edtdtf = m_periodo.edtdtf;
     edtfornecedor = campo(caixafiltro, "edtfornecedor");
     tesorel::ui::comotexto(edtfornecedor, 20);
     edtnomefornecedor = campo(caixafiltro, "edtnomefornecedor");
@@ -79,8 +70,6 @@ Tfrmcpb::Tfrmcpb(QWidget *parent)
     btlimpa->setObjectName(QStringLiteral("btlimpa"));
     btlimpa->setAutoDefault(false);
     btlimpa->setFocusPolicy(Qt::NoFocus);
-    edtdti->setMaximumWidth(110);
-    edtdtf->setMaximumWidth(110);
     edtfornecedor->setMaximumWidth(150);
 
     auto *gf = new QGridLayout(caixafiltro);
@@ -150,14 +139,6 @@ Tfrmcpb::Tfrmcpb(QWidget *parent)
         }
     });
     abreaoentrar(cbtipo);
-    connect(edtdti, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdti->text()))
-            edtdti->setText(primeirodiames());
-    });
-    connect(edtdtf, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdtf->text()))
-            edtdtf->setText(ultimodiames());
-    });
     connect(btaplica, &QPushButton::clicked, this, [this] { btaplicaClick(); });
     connect(btlimpa, &QPushButton::clicked, this, [this] { btlimpaClick(); });
 
@@ -182,9 +163,9 @@ Tfrmcpb::Tfrmcpb(QWidget *parent)
     corpo->setStretchFactor(lista, 1);
 
     // --- Totals ---------------------------------------------------------------------------------
-    edtnominal = figura(p, "edtnominal");
-    edtjuros = figura(p, "edtjuros");
-    edttotal = figura(p, "edttotal");
+    edtnominal = caixatotal(p, "edtnominal", 180);
+    edtjuros = caixatotal(p, "edtjuros", 180);
+    edttotal = caixatotal(p, "edttotal", 180);
     auto *totais = new QHBoxLayout;
     totais->addStretch(1);
     totais->addWidget(rotulado(p, QStringLiteral("Valor nominal a pagar R$"), edtnominal));
@@ -211,12 +192,12 @@ Tfrmcpb::Tfrmcpb(QWidget *parent)
 
 QDate Tfrmcpb::inicio() const
 {
-    return textoparadata(edtdti->text()).value_or(*textoparadata(primeirodiames()));
+    return m_periodo.inicio();
 }
 
 QDate Tfrmcpb::fim() const
 {
-    return textoparadata(edtdtf->text()).value_or(*textoparadata(ultimodiames()));
+    return m_periodo.fim();
 }
 
 Tfiltrocpb Tfrmcpb::filtrocpb() const
@@ -233,15 +214,13 @@ Tfiltrocpb Tfrmcpb::filtrocpb() const
 
 void Tfrmcpb::abre()
 {
-    edtdti->setText(primeirodiames());
-    edtdtf->setText(ultimodiames());
+    m_periodo.mes();
     btaplicaClick();
 }
 
 void Tfrmcpb::btaplicaClick()
 {
-    edtdti->setText(datatexto(inicio()));
-    edtdtf->setText(datatexto(fim()));
+    m_periodo.valida();
     if (edtfornecedor->text() != m_fornecedor &&
         !resolvefornecedor(this, edtfornecedor, edtnomefornecedor, m_fornecedor)) {
         CadeiaFoco::vai(edtfornecedor);
@@ -265,8 +244,7 @@ void Tfrmcpb::btaplicaClick()
 
 void Tfrmcpb::btlimpaClick()
 {
-    edtdti->setText(primeirodiames());
-    edtdtf->setText(ultimodiames());
+    m_periodo.mes();
     edtfornecedor->clear();
     edtnomefornecedor->clear();
     m_fornecedor.clear();

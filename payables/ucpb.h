@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ujanela.h"
 #include "app/unavegador.h"
 #include "payables/ulistacp.h"
 
@@ -46,4 +47,5 @@ private:
     QString m_condicao;
     Tsomascpb m_somas;
     QString m_fornecedor;
+    Tperiodo m_periodo; // the filter's period
 };

@@ -1,5 +1,6 @@
 #include "payables/uedtcp.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/usenha.h"
@@ -30,25 +31,7 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> controles)
-{
-    auto *c = new QWidget(pai);
-    auto *h = new QHBoxLayout(c);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    for (const auto &[w, esticar] : controles)
-        h->addWidget(w, esticar);
-    return c;
-}
 
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 double valorde(const Tcampovalor *c)
 {
@@ -93,33 +76,25 @@ Tfrmedtcp::Tfrmedtcp(QWidget *parent)
     edtcodigo->setMaximumWidth(170);
     edtcc->setMaximumWidth(90);
 
-    auto *titulo = new QLabel(QStringLiteral("Edição de Título a Pagar"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    titulo->setFont(f);
+    auto *titulo = cabecalho(this, QStringLiteral("Edição de Título a Pagar"));
 
     auto *grade = new QGridLayout;
     grade->setHorizontalSpacing(10);
     grade->setVerticalSpacing(4);
     for (int c = 0; c < 4; ++c)
         grade->setColumnStretch(c, 1);
-    auto poe = [this, grade](const QString &rotulo, QWidget *w, int linha, int coluna,
-                             int largura = 1) {
-        grade->addWidget(rotulado(this, rotulo, w), linha, coluna, 1, largura);
-    };
-    poe(QStringLiteral("Data"), edtdata, 0, 0);
-    poe(QStringLiteral("Fornecedor (F3 - Consulta)"),
+    poe(grade, this, QStringLiteral("Data"), edtdata, 0, 0);
+    poe(grade, this, QStringLiteral("Fornecedor (F3 - Consulta)"),
         lado(this, {{edtcodigo, 0}, {btbuscaforn, 0}, {edtnome, 1}}), 0, 1, 3);
-    poe(QStringLiteral("Documento"), edtdoc, 1, 0);
-    poe(QStringLiteral("Descrição "), edtdescricao, 1, 1, 2);
-    poe(QStringLiteral("Tipo de registro"), cbtipo, 1, 3);
-    poe(QStringLiteral("Centro de custo"), lado(this, {{edtcc, 0}, {btbuscacc, 0}, {edtdesccc, 1}}),
+    poe(grade, this, QStringLiteral("Documento"), edtdoc, 1, 0);
+    poe(grade, this, QStringLiteral("Descrição "), edtdescricao, 1, 1, 2);
+    poe(grade, this, QStringLiteral("Tipo de registro"), cbtipo, 1, 3);
+    poe(grade, this, QStringLiteral("Centro de custo"), lado(this, {{edtcc, 0}, {btbuscacc, 0}, {edtdesccc, 1}}),
         2, 0, 4);
-    poe(QStringLiteral("Vlr nominal R$"), edtvalor, 3, 0);
-    poe(QStringLiteral("Vencimento"), edtvenc, 3, 1);
-    poe(QStringLiteral("Juros R$"), edtjuro, 3, 2);
-    poe(QStringLiteral("Multa R$"), edtmulta, 3, 3);
+    poe(grade, this, QStringLiteral("Vlr nominal R$"), edtvalor, 3, 0);
+    poe(grade, this, QStringLiteral("Vencimento"), edtvenc, 3, 1);
+    poe(grade, this, QStringLiteral("Juros R$"), edtjuro, 3, 2);
+    poe(grade, this, QStringLiteral("Multa R$"), edtmulta, 3, 3);
     edtobs->setMinimumHeight(80);
     grade->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 4,
                      0, 1, 4);

@@ -1,5 +1,6 @@
 #include "payables/uresumocp.h"
 
+#include "app/ujanela.h"
 #include "app/uexportacsv.h"
 #include "app/uformulario.h"
 #include "app/uimpressao.h"
@@ -25,11 +26,7 @@ Tfrmresumocp::Tfrmresumocp(QWidget *parent)
     setModal(true);
     resize(760, 560);
 
-    auto *cabecalho = new QLabel(QStringLiteral("Resumo de débitos por fornecedor"), this);
-    QFont f = cabecalho->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    cabecalho->setFont(f);
+    auto *cabecalho = ::cabecalho(this, QStringLiteral("Resumo de débitos por fornecedor"));
 
     Consulta *q = dm().qrresumocp;
     dbgrid = new tesorel::ui::Grade(this);

@@ -1,5 +1,6 @@
 #include "promotions/uedtpromocao.h"
 
+#include "app/ujanela.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -37,11 +38,7 @@ Tfrmedtpromocao::Tfrmedtpromocao(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmedtpromocao"));
     setWindowTitle(QStringLiteral("Programação de promoções"));
-    lbcabecalho = new QLabel(QStringLiteral("Programação de promoções"), this);
-    QFont f = lbcabecalho->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    lbcabecalho->setFont(f);
+    lbcabecalho = cabecalho(this, QStringLiteral("Programação de promoções"));
 
     const auto &ofertas = dm().tblofertas->definition();
     edtcodigo = campoleitura("edtcodigo");

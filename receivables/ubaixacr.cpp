@@ -1,5 +1,6 @@
 #include "receivables/ubaixacr.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/uimpressao.h"
@@ -34,16 +35,6 @@ using tesorel::ui::Campo;
 using tesorel::ui::rotulado;
 
 namespace {
-
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setMinimumSize(150, 32);
-    return b;
-}
 
 double valorde(const Campo *c)
 {
@@ -128,6 +119,8 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     btatualiza = botao(this, QStringLiteral("F7 - Atualizar cálculo"), "btatualiza");
     btok = botao(this, QStringLiteral("&Quitar"), "btok");
     btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
+    for (QPushButton *b : {btatualiza, btok, btvolta})
+        b->setMinimumSize(150, 32);
 
     lblpix = new QLabel(this);
     lblpix->setObjectName(QStringLiteral("lblpix"));
@@ -136,52 +129,44 @@ Tfrmbaixacr::Tfrmbaixacr(QWidget *parent)
     lblpix->setMinimumSize(200, 200);
     lblpix->hide();
 
-    auto *titulo = new QLabel(QStringLiteral("Quitação de título a receber"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    titulo->setFont(f);
+    auto *titulo = cabecalho(this, QStringLiteral("Quitação de título a receber"));
 
     auto *grade = new QGridLayout;
     grade->setHorizontalSpacing(10);
     grade->setVerticalSpacing(4);
     for (int c = 0; c < 4; ++c)
         grade->setColumnStretch(c, 1);
-    auto poe = [this, grade](const QString &rotulo, QWidget *w, int linha, int coluna,
-                             int largura = 1) {
-        grade->addWidget(rotulado(this, rotulo, w), linha, coluna, 1, largura);
-    };
     auto *cliente = new QWidget(this);
     auto *hc = new QHBoxLayout(cliente);
     hc->setContentsMargins(0, 0, 0, 0);
     edtcodigo->setMaximumWidth(90);
     hc->addWidget(edtcodigo);
     hc->addWidget(edtnome, 1);
-    poe(QStringLiteral("Data"), edtdata, 0, 0);
-    poe(QStringLiteral("Cliente devedor"), cliente, 0, 1, 3);
-    poe(QStringLiteral("Documento"), edtdocumento, 1, 0);
-    poe(QStringLiteral("Descrição do título"), edtdescricao, 1, 1, 2);
-    poe(QStringLiteral("Tipo de título"), cbtipocr, 1, 3);
-    poe(QStringLiteral("Vlr nominal R$"), edtvalor, 2, 0);
-    poe(QStringLiteral("Vencimento"), edtvencimento, 2, 1);
-    poe(QStringLiteral("Multa %"), edtmultap, 2, 2);
-    poe(QStringLiteral("Juros de Mora%"), edtjurosp, 2, 3);
-    poe(QStringLiteral("Tolerância em dias"), edttolerancia, 3, 0);
-    poe(QStringLiteral("Atraso em dias"), edtatraso, 3, 1);
-    poe(QStringLiteral("Valor dos juros R$"), edtvljuros, 3, 2);
-    poe(QStringLiteral("Valor da multa R$"), edtvlmulta, 3, 3);
-    poe(QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 4, 0);
-    poe(QStringLiteral("Data da última atulalização"), edtdtatualiza, 4, 1);
+    poe(grade, this, QStringLiteral("Data"), edtdata, 0, 0);
+    poe(grade, this, QStringLiteral("Cliente devedor"), cliente, 0, 1, 3);
+    poe(grade, this, QStringLiteral("Documento"), edtdocumento, 1, 0);
+    poe(grade, this, QStringLiteral("Descrição do título"), edtdescricao, 1, 1, 2);
+    poe(grade, this, QStringLiteral("Tipo de título"), cbtipocr, 1, 3);
+    poe(grade, this, QStringLiteral("Vlr nominal R$"), edtvalor, 2, 0);
+    poe(grade, this, QStringLiteral("Vencimento"), edtvencimento, 2, 1);
+    poe(grade, this, QStringLiteral("Multa %"), edtmultap, 2, 2);
+    poe(grade, this, QStringLiteral("Juros de Mora%"), edtjurosp, 2, 3);
+    poe(grade, this, QStringLiteral("Tolerância em dias"), edttolerancia, 3, 0);
+    poe(grade, this, QStringLiteral("Atraso em dias"), edtatraso, 3, 1);
+    poe(grade, this, QStringLiteral("Valor dos juros R$"), edtvljuros, 3, 2);
+    poe(grade, this, QStringLiteral("Valor da multa R$"), edtvlmulta, 3, 3);
+    poe(grade, this, QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 4, 0);
+    poe(grade, this, QStringLiteral("Data da última atulalização"), edtdtatualiza, 4, 1);
     auto *linha = new QFrame(this);
     linha->setFrameShape(QFrame::HLine);
     grade->addWidget(linha, 5, 0, 1, 4);
-    poe(QStringLiteral("Data do pagamento"), edtdtpgto, 6, 0);
-    poe(QStringLiteral("Valor do pagamento R$"), edtpgto, 6, 1);
-    poe(QStringLiteral("F5 - Forma de pagamento"), edtforma, 6, 2);
-    poe(QStringLiteral("Descontos / Saldo pendente R$"), edtsaldo, 6, 3);
+    poe(grade, this, QStringLiteral("Data do pagamento"), edtdtpgto, 6, 0);
+    poe(grade, this, QStringLiteral("Valor do pagamento R$"), edtpgto, 6, 1);
+    poe(grade, this, QStringLiteral("F5 - Forma de pagamento"), edtforma, 6, 2);
+    poe(grade, this, QStringLiteral("Descontos / Saldo pendente R$"), edtsaldo, 6, 3);
     grade->addWidget(cbnovo, 7, 0, 1, 2);
-    poe(QStringLiteral("F6 - Centro de Custo"), cbcc, 7, 2);
-    poe(QStringLiteral("F8 - Caixa conta "), cbtipo, 7, 3);
+    poe(grade, this, QStringLiteral("F6 - Centro de Custo"), cbcc, 7, 2);
+    poe(grade, this, QStringLiteral("F8 - Caixa conta "), cbtipo, 7, 3);
     grade->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 8,
                      0, 1, 3);
     grade->addWidget(lblpix, 8, 3);

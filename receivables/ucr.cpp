@@ -1,5 +1,6 @@
 #include "receivables/ucr.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubusca.h"
 #include "app/uexportacsv.h"
@@ -53,16 +54,6 @@ QPushButton *botaosimples(QWidget *pai, const QString &texto, const char *nome)
     return b;
 }
 
-QLineEdit *caixatotal(QWidget *pai, const char *nome)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(QLatin1String(nome));
-    e->setReadOnly(true);
-    e->setFocusPolicy(Qt::NoFocus);
-    e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    e->setMaximumWidth(170);
-    return e;
-}
 
 ColunaGrade col(const char *campo, const char *titulo, int largura = 0)
 {
@@ -166,10 +157,9 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     // --- "Filtragem" ----------------------------------------------------------------------------
     QWidget *pf = adicionapagina(QStringLiteral("Filtragem"));
     auto *corpof = static_cast<QVBoxLayout *>(pf->layout());
-    edtdti = campo(pf, "edtdti");
-    edtdtf = campo(pf, "edtdtf");
-    tesorel::ui::comodata(edtdti);
-    tesorel::ui::comodata(edtdtf);
+    m_periodo.cria(pf);
+    edtdti = m_periodo.edtdti;
+    edtdtf = m_periodo.edtdtf;
     edtcodigo = campo(pf, "edtcodigo");
     tesorel::ui::comotexto(edtcodigo, 20);
     btbuscacli = botaosimples(pf, QStringLiteral("..."), "btbuscacli");
@@ -196,8 +186,6 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     btbuscarepresentante->setFixedWidth(36);
     edtnome_representante = campo(pf, "edtnome_representante");
     tesorel::ui::comoleitura(edtnome_representante);
-    for (Campo *c : {edtdti, edtdtf})
-        c->setMaximumWidth(110);
     edtfilial->setMaximumWidth(70);
     edtcod_representante->setMaximumWidth(90);
 
@@ -376,10 +364,10 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     b1->addWidget(btmigraobs, 1, int(linha2.size()));
     corpo1->addLayout(b1);
 
-    edtnominal = caixatotal(p1, "edtnominal");
-    edtencargos = caixatotal(p1, "edtencargos");
-    edttotal = caixatotal(p1, "edttotal");
-    edtmarcados = caixatotal(p1, "edtmarcados");
+    edtnominal = caixatotal(p1, "edtnominal", 170);
+    edtencargos = caixatotal(p1, "edtencargos", 170);
+    edttotal = caixatotal(p1, "edttotal", 170);
+    edtmarcados = caixatotal(p1, "edtmarcados", 170);
     auto *t1 = new QHBoxLayout;
     t1->addStretch(1);
     t1->addWidget(rotulado(p1, QStringLiteral("Nominal R$"), edtnominal));
@@ -449,7 +437,7 @@ Tfrmcr::Tfrmcr(QWidget *parent)
         dm().qrresumocr, {col("codigo", "Código", 70), col("nome", "Nome do Cliente", 320),
                           col("fone", "Telefone ( s )", 180), col("total", "Valor R$", 110)});
     corpo4->addWidget(dbgriddevedores, 1);
-    edttotaldevedores = caixatotal(p4, "edttotaldevedores");
+    edttotaldevedores = caixatotal(p4, "edttotaldevedores", 170);
     btseleciona = botaosimples(p4, QStringLiteral("ENTER - Selecionar"), "btseleciona");
     btlistagemd = botaosimples(p4, QStringLiteral("F5 - Listagem"), "btlistagemd");
     QPushButton *csv4 = botaosimples(p4, QStringLiteral("Exportar CSV (Excel )"), "btexportard");
@@ -557,10 +545,7 @@ Tfiltrocr Tfrmcr::filtrocr() const
 
 void Tfrmcr::datasvalidas()
 {
-    if (!textoparadata(edtdti->text()))
-        edtdti->setText(primeirodiames());
-    if (!textoparadata(edtdtf->text()))
-        edtdtf->setText(ultimodiames());
+    m_periodo.valida();
 }
 
 void Tfrmcr::aplica()
@@ -610,8 +595,7 @@ void Tfrmcr::btaplicaClick()
 
 void Tfrmcr::btlimpaClick()
 {
-    edtdti->setText(primeirodiames());
-    edtdtf->setText(ultimodiames());
+    m_periodo.mes();
     edtcodigo->clear();
     edtnome->clear();
     edtdoc->clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ujanela.h"
 #include "app/unavegador.h"
 #include "receivables/ufiltrocr.h"
 
@@ -111,4 +112,5 @@ private:
     Ttotaiscr m_totais;
     QString m_sqldevedores;
     QString m_buscadevedor;
+    Tperiodo m_periodo; // the filter's period
 };

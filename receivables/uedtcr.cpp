@@ -1,5 +1,6 @@
 #include "receivables/uedtcr.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/usenha.h"
@@ -30,26 +31,7 @@ using tesorel::ui::rotulado;
 
 namespace {
 
-// A label over its control, as one cell of the form's grid.
-QWidget *lado(QWidget *pai, std::initializer_list<std::pair<QWidget *, int>> controles)
-{
-    auto *c = new QWidget(pai);
-    auto *h = new QHBoxLayout(c);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(4);
-    for (const auto &[w, esticar] : controles)
-        h->addWidget(w, esticar);
-    return c;
-}
 
-QPushButton *botao(QWidget *pai, const QString &texto, const char *nome)
-{
-    auto *b = new QPushButton(texto, pai);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
 
 double valorde(const Campo *c)
 {
@@ -109,43 +91,35 @@ Tfrmedtcr::Tfrmedtcr(QWidget *parent)
         b->setFixedWidth(36);
     edtcod_representante->setMaximumWidth(90);
 
-    auto *titulo = new QLabel(QStringLiteral("Edição de Título a Receber"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    titulo->setFont(f);
+    auto *titulo = cabecalho(this, QStringLiteral("Edição de Título a Receber"));
 
     auto *grade = new QGridLayout;
     grade->setHorizontalSpacing(10);
     grade->setVerticalSpacing(4);
     for (int c = 0; c < 4; ++c)
         grade->setColumnStretch(c, 1);
-    auto poe = [this, grade](const QString &rotulo, QWidget *w, int linha, int coluna,
-                             int largura = 1) {
-        grade->addWidget(rotulado(this, rotulo, w), linha, coluna, 1, largura);
-    };
-    poe(QStringLiteral("Data"), edtdata, 0, 0);
-    poe(QStringLiteral("Cliente (F3 - Consulta)"), lado(this, {{edtcodigo, 1}, {btbuscacli, 0}}), 0,
+    poe(grade, this, QStringLiteral("Data"), edtdata, 0, 0);
+    poe(grade, this, QStringLiteral("Cliente (F3 - Consulta)"), lado(this, {{edtcodigo, 1}, {btbuscacli, 0}}), 0,
         1);
-    poe(QStringLiteral("Documento"), edtdoc, 0, 2);
-    poe(QStringLiteral("Nome / Razão social do cliente"), edtnome, 1, 0, 4);
-    poe(QStringLiteral("Descrição "), edtdescricao, 2, 0, 2);
-    poe(QStringLiteral("Representante / Responsável"),
+    poe(grade, this, QStringLiteral("Documento"), edtdoc, 0, 2);
+    poe(grade, this, QStringLiteral("Nome / Razão social do cliente"), edtnome, 1, 0, 4);
+    poe(grade, this, QStringLiteral("Descrição "), edtdescricao, 2, 0, 2);
+    poe(grade, this, QStringLiteral("Representante / Responsável"),
         lado(this,
              {{edtcod_representante, 0}, {btbuscarepresentante, 0}, {edtnome_representante, 1}}),
         2, 2, 2);
-    poe(QStringLiteral("Forma de pgto do movimento"), edtforma, 3, 0);
-    poe(QStringLiteral("Tipo de título"), cbtipo, 3, 1);
-    poe(QStringLiteral("Valor nominal R$"), edtvalor, 3, 2);
-    poe(QStringLiteral("Vencimento"), edtvenc, 3, 3);
-    poe(QStringLiteral("Juros de mora %"), edtjuro, 4, 0);
-    poe(QStringLiteral("Multa %"), edtmulta, 4, 1);
-    poe(QStringLiteral("Tolerância em dias"), edttolerancia, 4, 2);
-    poe(QStringLiteral("Centro de custo"), cbcc, 4, 3);
-    poe(QStringLiteral("Valor dos juros R$"), edtvljuros, 5, 0);
-    poe(QStringLiteral("Valor da multa R$"), edtvlmulta, 5, 1);
-    poe(QStringLiteral("Atraso em dias"), edtatraso, 5, 2);
-    poe(QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 5, 3);
+    poe(grade, this, QStringLiteral("Forma de pgto do movimento"), edtforma, 3, 0);
+    poe(grade, this, QStringLiteral("Tipo de título"), cbtipo, 3, 1);
+    poe(grade, this, QStringLiteral("Valor nominal R$"), edtvalor, 3, 2);
+    poe(grade, this, QStringLiteral("Vencimento"), edtvenc, 3, 3);
+    poe(grade, this, QStringLiteral("Juros de mora %"), edtjuro, 4, 0);
+    poe(grade, this, QStringLiteral("Multa %"), edtmulta, 4, 1);
+    poe(grade, this, QStringLiteral("Tolerância em dias"), edttolerancia, 4, 2);
+    poe(grade, this, QStringLiteral("Centro de custo"), cbcc, 4, 3);
+    poe(grade, this, QStringLiteral("Valor dos juros R$"), edtvljuros, 5, 0);
+    poe(grade, this, QStringLiteral("Valor da multa R$"), edtvlmulta, 5, 1);
+    poe(grade, this, QStringLiteral("Atraso em dias"), edtatraso, 5, 2);
+    poe(grade, this, QStringLiteral("Valor corrigido R$"), edtvlcorrigido, 5, 3);
     edtobs->setMinimumHeight(80);
     grade->addWidget(rotulado(this, QStringLiteral("F2 - Informações complementares"), edtobs), 6,
                      0, 1, 4);

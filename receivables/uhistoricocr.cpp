@@ -1,5 +1,6 @@
 #include "receivables/uhistoricocr.h"
 
+#include "app/ujanela.h"
 #include "data/udm.h"
 #include "platform/core/terro.h"
 #include "platform/ui/formulario.h"
@@ -29,11 +30,7 @@ Tfrmhistoricocr::Tfrmhistoricocr(qint64 nro, QWidget *parent)
         b->setMinimumSize(150, 32);
     }
 
-    auto *titulo = new QLabel(QStringLiteral("Digitação de histórico"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    titulo->setFont(f);
+    auto *titulo = cabecalho(this, QStringLiteral("Digitação de histórico"));
     auto *moldura = new QVBoxLayout(this);
     moldura->addWidget(titulo);
     moldura->addWidget(new QLabel(QStringLiteral("Descrição "), this));

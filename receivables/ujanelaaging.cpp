@@ -1,5 +1,6 @@
 #include "receivables/ujanelaaging.h"
 
+#include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/uexportacsv.h"
 #include "app/uformulario.h"
@@ -31,11 +32,7 @@ Tfrmaging::Tfrmaging(Tcarteira carteira, QWidget *parent)
     setModal(true);
     resize(980, 560);
 
-    auto *cabecalho = new QLabel(titulo, this);
-    QFont f = cabecalho->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    cabecalho->setFont(f);
+    auto *cabecalho = ::cabecalho(this, titulo);
 
     edtdata = new QLineEdit(agora().date().toString(QStringLiteral("dd/MM/yyyy")), this);
     edtdata->setObjectName(QStringLiteral("edtdata"));

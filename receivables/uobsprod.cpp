@@ -1,5 +1,6 @@
 #include "receivables/uobsprod.h"
 
+#include "app/ujanela.h"
 #include "platform/core/terro.h"
 #include "platform/ui/formulario.h"
 #include "receivables/unotacr.h"
@@ -26,11 +27,7 @@ Tfrmobsprod::Tfrmobsprod(qint64 nro, QWidget *parent)
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumSize(150, 32);
     }
-    auto *titulo = new QLabel(QStringLiteral("Observações - Título a receber"), this);
-    QFont f = titulo->font();
-    f.setPointSize(f.pointSize() + 5);
-    f.setBold(true);
-    titulo->setFont(f);
+    auto *titulo = cabecalho(this, QStringLiteral("Observações - Título a receber"));
     auto *moldura = new QVBoxLayout(this);
     moldura->addWidget(titulo);
     moldura->addWidget(edtobs, 1);

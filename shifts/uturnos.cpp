@@ -1,5 +1,6 @@
 #include "shifts/uturnos.h"
 
+#include "app/ujanela.h"
 #include "app/ubuscas.h"
 #include "app/uimpressao.h"
 #include "app/usenha.h"
@@ -86,10 +87,9 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
     auto *corpo = static_cast<QVBoxLayout *>(p->layout());
 
     auto *caixafiltro = new QGroupBox(QStringLiteral("F10 - Filtragem"), p);
-    edtdti = campo(caixafiltro, "edtdti");
-    edtdtf = campo(caixafiltro, "edtdtf");
-    tesorel::ui::comodata(edtdti);
-    tesorel::ui::comodata(edtdtf);
+    m_periodo.cria(caixafiltro);
+    edtdti = m_periodo.edtdti;
+    edtdtf = m_periodo.edtdtf;
     edtatendente = campo(caixafiltro, "edtatendente");
     tesorel::ui::comocodigo(edtatendente, 9);
     edtnomeatendente = campo(caixafiltro, "edtnomeatendente");
@@ -102,8 +102,6 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
     btaplica = new QPushButton(QStringLiteral("&Aplicar"), caixafiltro);
     btaplica->setObjectName(QStringLiteral("btaplica"));
     btaplica->setAutoDefault(false);
-    edtdti->setMaximumWidth(110);
-    edtdtf->setMaximumWidth(110);
     edtatendente->setMaximumWidth(90);
     auto *gf = new QGridLayout(caixafiltro);
     gf->setHorizontalSpacing(8);
@@ -130,14 +128,6 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
     filtro->aoEsc([this] { lista->grade->setFocus(); });
     filtro->aoEnter(edtatendente, [this] { edtatendenteEnter(); });
     // Leaving a date box mends what is no date.
-    connect(edtdti, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdti->text()))
-            edtdti->setText(primeirodiames());
-    });
-    connect(edtdtf, &Campo::saida, this, [this] {
-        if (!textoparadata(edtdtf->text()))
-            edtdtf->setText(ultimodiames());
-    });
     connect(btaplica, &QPushButton::clicked, this, [this] { btaplicaClick(); });
 
     Tabela *f = dm().tblfuncion;
@@ -295,8 +285,8 @@ Tfrmturnos::Tfrmturnos(QWidget *parent)
 Tfiltroturnos Tfrmturnos::filtroturnos() const
 {
     Tfiltroturnos f;
-    f.inicio = textoparadata(edtdti->text()).value_or(*textoparadata(primeirodiames()));
-    f.fim = textoparadata(edtdtf->text()).value_or(*textoparadata(ultimodiames()));
+    f.inicio = m_periodo.inicio();
+    f.fim = m_periodo.fim();
     f.operador = edtatendente->text().trimmed().toLongLong();
     f.terminal = edtterminal->text();
     return f;
@@ -304,9 +294,7 @@ Tfiltroturnos Tfrmturnos::filtroturnos() const
 
 void Tfrmturnos::datasvalidas()
 {
-    const Tfiltroturnos f = filtroturnos();
-    edtdti->setText(datatexto(f.inicio));
-    edtdtf->setText(datatexto(f.fim));
+    m_periodo.valida();
 }
 
 void Tfrmturnos::abre()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ujanela.h"
 #include "app/uformulario.h"
 #include "app/unavegador.h"
 #include "shifts/uresumoturno.h"
@@ -59,4 +60,5 @@ private:
 
     Tregracodigo m_regrafunc;
     std::optional<Tresumoturno> m_resumo;
+    Tperiodo m_periodo; // the filter's period
 };
