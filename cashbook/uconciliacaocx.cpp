@@ -1,6 +1,7 @@
 #include "cashbook/uconciliacaocx.h"
 
 #include "app/ualerta.h"
+#include "app/ujanela.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
@@ -113,8 +114,7 @@ Tfrmconciliacao::Tfrmconciliacao(QWidget *parent)
     cbconta->setObjectName(QStringLiteral("cbconta"));
     cbcc = new QComboBox(this);
     cbcc->setObjectName(QStringLiteral("cbcc"));
-    edtdti = campodata("edtdti");
-    edtdtf = campodata("edtdtf");
+    periodo.cria(this);
     gridextrato = grade(this, "gridextrato",
                         {QStringLiteral("Data"), QStringLiteral("Descrição no extrato"),
                          QStringLiteral("Documento"), QStringLiteral("Valor R$"),
@@ -128,10 +128,7 @@ Tfrmconciliacao::Tfrmconciliacao(QWidget *parent)
     lbtotais = new QLabel(this);
     lbtotais->setObjectName(QStringLiteral("lbtotais"));
     auto botao = [this](const QString &texto, const char *nome, void (Tfrmconciliacao::*acao)()) {
-        auto *b = new QPushButton(texto, this);
-        b->setObjectName(QLatin1String(nome));
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
+        QPushButton *b = ::botao(this, texto, nome);
         connect(b, &QPushButton::clicked, this, acao);
         return b;
     };
@@ -147,16 +144,13 @@ Tfrmconciliacao::Tfrmconciliacao(QWidget *parent)
     btlanca = botao(QStringLiteral("F6 - Lançar no caixa"), "btlanca", &Tfrmconciliacao::lanca);
     btdesfaz =
         botao(QStringLiteral("F7 - Desfazer conciliação"), "btdesfaz", &Tfrmconciliacao::desfaz);
-    btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
-    btvolta->setObjectName(QStringLiteral("btvolta"));
-    btvolta->setAutoDefault(false);
-    btvolta->setFocusPolicy(Qt::NoFocus);
+    btvolta = ::botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
     connect(btvolta, &QPushButton::clicked, this, &Tfrmconciliacao::reject);
 
     auto *filtro = new QHBoxLayout;
     filtro->addWidget(rotulado(this, QStringLiteral("Conta"), cbconta), 2);
-    filtro->addWidget(rotulado(this, QStringLiteral("Data início"), edtdti));
-    filtro->addWidget(rotulado(this, QStringLiteral("Data final"), edtdtf));
+    filtro->addWidget(rotulado(this, QStringLiteral("Data início"), periodo.edtdti));
+    filtro->addWidget(rotulado(this, QStringLiteral("Data final"), periodo.edtdtf));
     filtro->addWidget(rotulado(this, QStringLiteral("Centro de custo dos lançamentos"), cbcc), 2);
     filtro->addWidget(btimporta);
     filtro->addWidget(btatualiza);
@@ -189,7 +183,7 @@ Tfrmconciliacao::Tfrmconciliacao(QWidget *parent)
     v->addLayout(botoes);
     resize(1280, 680);
 
-    cadeia->adiciona({cbconta, edtdti, edtdtf, cbcc});
+    cadeia->adiciona({cbconta, periodo.edtdti, periodo.edtdtf, cbcc});
     for (QTableWidget *g : {gridextrato, gridcaixa})
         g->installEventFilter(new TeclasDaGrade(g, [this, g](QKeyEvent *e) {
             if (e->key() == Qt::Key_Escape) {
@@ -202,7 +196,7 @@ Tfrmconciliacao::Tfrmconciliacao(QWidget *parent)
             }
             return teclafuncao(e->key(), e->modifiers());
         }));
-    cadeia->aoEnter(edtdtf, [this] {
+    cadeia->aoEnter(periodo.edtdtf, [this] {
         atualiza();
         gridextrato->setFocus();
     });
@@ -223,9 +217,7 @@ void Tfrmconciliacao::abre()
     d.qru->close();
     preenchecodigos(cbconta, d.tblcontas, escolhida);
     preenchecodigos(cbcc, d.tblcc, d.tblsistema->value(QStringLiteral("cccaixa")).toLongLong());
-    const QDate h = hoje();
-    edtdti->setText(datatexto(QDate(h.year(), h.month(), 1)));
-    edtdtf->setText(datatexto(QDate(h.year(), h.month(), h.daysInMonth())));
+    periodo.mes();
     atualiza();
     CadeiaFoco::vai(gridextrato);
 }
@@ -286,11 +278,11 @@ void Tfrmconciliacao::importa()
 
 void Tfrmconciliacao::atualiza()
 {
-    const auto ini = textoparadata(edtdti->text()), fim = textoparadata(edtdtf->text());
-    if (!ini || !fim || cbconta->currentIndex() < 0)
+    if (cbconta->currentIndex() < 0)
         return;
+    periodo.valida();
     const qint64 antes = linhaatual();
-    m_dados = conciliacao(conta(), *ini, *fim);
+    m_dados = conciliacao(conta(), periodo.inicio(), periodo.fim());
     QHash<qint64, const Tregistrocaixa *> rows;
     for (const Tregistrocaixa &r : m_dados.caixa)
         rows.insert(r.nro, &r);

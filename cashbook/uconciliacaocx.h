@@ -5,6 +5,7 @@
 // sums and difference. Lines are confirmed one by one (Enter), all suggested at once (F3), by hand
 // with the row chosen (F4), or made into entries (F6).
 #include "app/uformulario.h"
+#include "app/ujanela.h"
 #include "cashbook/uconciliacao.h"
 
 class QComboBox;
@@ -18,7 +19,7 @@ public:
     explicit Tfrmconciliacao(QWidget *parent = nullptr);
 
     QComboBox *cbconta, *cbcc;
-    Campo *edtdti, *edtdtf;
+    Tperiodo periodo;
     QTableWidget *gridextrato, *gridcaixa, *griddias;
     QLabel *lbtotais;
     QPushButton *btimporta, *btatualiza, *btconfirma, *bttodas, *btconcilia, *btlanca, *btdesfaz,

@@ -2,6 +2,7 @@
 
 #include "app/ualerta.h"
 #include "app/uimpressao.h"
+#include "app/ujanela.h"
 #include "common/ufuncoes.h"
 #include "data/udm.h"
 #include "platform/core/terro.h"
@@ -264,14 +265,8 @@ Tfrmedtbanco::Tfrmedtbanco(const Tbanco &banco, QWidget *parent)
     for (Campo *c : {edtdescricao, edtbeneficiario, edtcnpj, edtlocal, edtinstrucoes, edtpasta,
                      edtagenciadv, edtcontadv})
         c->setRecusados(aspas);
-    btsalvar = new QPushButton(QStringLiteral("&Salvar"), this);
-    btsalvar->setObjectName(QStringLiteral("btsalvar"));
-    btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
-    btvolta->setObjectName(QStringLiteral("btvolta"));
-    for (QPushButton *b : {btsalvar, btvolta}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    btsalvar = botao(this, QStringLiteral("&Salvar"), "btsalvar");
+    btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
     connect(btsalvar, &QPushButton::clicked, this, &Tfrmedtbanco::btsalvarClick);
     connect(btvolta, &QPushButton::clicked, this, &Tfrmedtbanco::reject);
 
@@ -435,14 +430,8 @@ Tfrmretorno::Tfrmretorno(const Tprevia &previa, QWidget *parent)
         }
     }
     gridlinhas->resizeColumnsToContents();
-    btquita = new QPushButton(QStringLiteral("F2 - Quitar os títulos pagos"), this);
-    btquita->setObjectName(QStringLiteral("btquita"));
-    btvolta = new QPushButton(QStringLiteral("ESC - Voltar"), this);
-    btvolta->setObjectName(QStringLiteral("btvolta"));
-    for (QPushButton *b : {btquita, btvolta}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
+    btquita = botao(this, QStringLiteral("F2 - Quitar os títulos pagos"), "btquita");
+    btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");
     connect(btquita, &QPushButton::clicked, this, &Tfrmretorno::btquitaClick);
     connect(btvolta, &QPushButton::clicked, this, &Tfrmretorno::reject);
     auto *botoes = new QHBoxLayout;
