@@ -18,8 +18,10 @@ Tfrmbuscacnpjsefaz::Tfrmbuscacnpjsefaz(QWidget *parent)
     setObjectName(QStringLiteral("frmbuscacnpjsefaz"));
     setWindowTitle(QStringLiteral("Consulta CNPJ na SEFAZ"));
 
+    // Digits, and the letters of an alphanumeric CNPJ (typed in either case, kept in capitals).
     edtcnpj = campotexto("edtcnpj", 20);
-    edtcnpj->setAceitos(QStringLiteral("0123456789"));
+    edtcnpj->setAceitos(QStringLiteral(
+        "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     edtuf = campotexto("edtuf", 2);
     edtuf->setAceitos(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     btbuscacnpj = new QPushButton(QStringLiteral("Consultar"), this);
@@ -104,7 +106,7 @@ void Tfrmbuscacnpjsefaz::btbuscacnpjClick()
     }
     try {
         configuranfe();
-        const Tretconscad r = consultacadastro(componentenfe(), uf, apenasdigitos(cnpj));
+        const Tretconscad r = consultacadastro(componentenfe(), uf, chavedocumento(cnpj));
         if (r.cadastros.isEmpty())
             return;
         const Tinfcad &c = r.cadastros.first();
@@ -148,14 +150,14 @@ void Tfrmbuscacnpjsefaz::btcancelaClick()
 TCadastro_cliente consultacnpjsefaz(const QString &cnpj, const QString &uf)
 {
     Tfrmbuscacnpjsefaz f(janelaativa());
-    f.edtcnpj->setText(apenasdigitos(cnpj));
+    f.edtcnpj->setText(chavedocumento(cnpj));
     f.edtuf->setText(uf.trimmed().toUpper());
     f.exec();
     TCadastro_cliente r;
     r.nome = f.edtnome->text().trimmed();
     r.consultou = !r.nome.isEmpty();
-    const QString digitos = apenasdigitos(f.edtcnpj->text());
-    r.cnpj = digitos.size() == 14 ? formatacnpj(digitos) : f.edtcnpj->text().trimmed();
+    const QString chave = chavedocumento(f.edtcnpj->text());
+    r.cnpj = chave.size() == 14 ? formatacnpj(chave) : f.edtcnpj->text().trimmed();
     r.ie = f.edtie->text().trimmed();
     r.fantasia = f.edtfantasia->text().trimmed();
     r.endereco = f.edtendereco->text().trimmed();

@@ -20,8 +20,10 @@ Tfrmconsultacnpjcaptcha::Tfrmconsultacnpjcaptcha(QWidget *parent)
     setObjectName(QStringLiteral("frmconsultacnpjcaptcha"));
     setWindowTitle(QStringLiteral("Consulta CNPJ"));
 
+    // Its mask's signs, digits, and the letters of an alphanumeric CNPJ (kept in capitals).
     edtcnpj = campotexto("edtcnpj", 18);
-    edtcnpj->setAceitos(QStringLiteral("0123456789./-"));
+    edtcnpj->setAceitos(QStringLiteral(
+        "0123456789./-ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     edtcaptcha = campotexto("edtcaptcha", 20);
     Imagem = new QLabel(this);
     Imagem->setObjectName(QStringLiteral("Imagem"));
@@ -92,6 +94,13 @@ Tfrmconsultacnpjcaptcha::Tfrmconsultacnpjcaptcha(QWidget *parent)
     resize(720, 640);
 
     cadeia->adiciona({edtcnpj, edtcaptcha});
+    // A service that asks no captcha runs the query from the CNPJ itself.
+    cadeia->aoEnter(edtcnpj, [this] {
+        if (m_exigecaptcha)
+            tesorel::ui::CadeiaFoco::vai(edtcaptcha);
+        else
+            ButBuscarClick();
+    });
     cadeia->aoEnter(edtcaptcha, [this] { ButBuscarClick(); });
     connect(SpeedButton1, &QPushButton::clicked, this, &Tfrmconsultacnpjcaptcha::SpeedButton1Click);
     connect(ButBuscar, &QPushButton::clicked, this, &Tfrmconsultacnpjcaptcha::ButBuscarClick);
@@ -190,8 +199,8 @@ void Tfrmconsultacnpjcaptcha::btcancelaClick()
 TCadastro_cliente consultacnpjrfb(const QString &cnpj)
 {
     Tfrmconsultacnpjcaptcha f(janelaativa());
-    const QString digitos = apenasdigitos(cnpj);
-    f.edtcnpj->setText(digitos.size() == 14 ? formatacnpj(digitos) : digitos);
+    const QString chave = chavedocumento(cnpj);
+    f.edtcnpj->setText(chave.size() == 14 ? formatacnpj(chave) : chave);
     f.exec();
     TCadastro_cliente r;
     r.nome = f.EditRazaoSocial->text().trimmed();

@@ -219,6 +219,38 @@ void Tnavegador::executa(Tlista *lista, const std::function<void()> &acao, bool 
     totaliza();
 }
 
+bool Tnavegador::acao(Tlista *lista, const Texige &exige, const std::function<void()> &faz,
+                      bool mantemposicao)
+{
+    if (!exige.existe) {
+        recusa(exige.semlinha);
+        return false;
+    }
+    if (!exige.recusa.isEmpty()) {
+        recusa(exige.recusa);
+        return false;
+    }
+    if (exige.autorizado && !exige.autorizado()) {
+        recusa(exige.semacesso);
+        return false;
+    }
+    if (!exige.pergunta.isEmpty() && !confirma(exige.pergunta))
+        return false;
+    bool feito = true;
+    executa(
+        lista,
+        [&] {
+            try {
+                faz();
+            } catch (const Terro &e) {
+                feito = false;
+                recusa(e.mensagem());
+            }
+        },
+        mantemposicao);
+    return feito;
+}
+
 void Tnavegador::atualiza(Tlista *lista)
 {
     executa(lista, [] {});

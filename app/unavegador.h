@@ -92,6 +92,23 @@ public:
     // --- Actions ---------------------------------------------------------------------------------
     // Runs the action, reads the list again keeping its row (or the one after it), then the totals.
     void executa(Tlista *lista, const std::function<void()> &acao, bool mantemposicao = true);
+
+    // What an action on the current row asks before it runs, in this order: a row to act on, the
+    // row's state, the user's access, the user's word. The first that fails is said (after the
+    // beep) and nothing runs.
+    struct Texige {
+        bool existe = true;
+        QString semlinha{};                 // said when there is no row
+        QString recusa{};                   // the row's state refuses the action (empty: none)
+        std::function<bool()> autorizado{}; // the access check (empty: none)
+        QString semacesso{};                // said when it fails
+        QString pergunta{};                 // asked (empty: nothing is asked)
+    };
+    // The action, guarded: once its checks pass it runs as executa() runs it, and a refusal it
+    // throws (Terro) is said once, the list read again either way. False when it did not run or
+    // was refused.
+    bool acao(Tlista *lista, const Texige &exige, const std::function<void()> &faz,
+              bool mantemposicao = true);
     void atualiza(Tlista *lista);
     // Another index, the current row kept.
     void ordena(Tlista *lista, const QString &indice);

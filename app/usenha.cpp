@@ -107,6 +107,8 @@ bool Tfrmsenha::verificacracha()
         exibealerta(QStringLiteral("Usuário não encontrado !"), 0);
         edtuser->clear();
         edtsenha->clear();
+        // The next badge is scanned into the user field, not into the password.
+        edtuser->setFocus();
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "cashbook/ucaixa.h"
 
+#include "app/ucodigos.h"
 #include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/uaviso.h"
@@ -69,7 +70,7 @@ Tfrmcaixa::Tfrmcaixa(QWidget *parent)
     tesorel::ui::comotexto(edtdescricao, cx, QStringLiteral("descricao"), Caixa::Maiusculas);
     cbtipo = new QComboBox(gbfiltro);
     cbtipo->setObjectName(QStringLiteral("cbtipo"));
-    abrelistaaoentrar(cbtipo);
+    abreaoentrar(cbtipo);
     edtfunc = campo(gbfiltro, "edtfunc");
     tesorel::ui::comocodigo(edtfunc, 9);
     edtfunc->setMaximumWidth(90);
@@ -245,7 +246,7 @@ Tfiltrocaixa Tfrmcaixa::filtro() const
     f.documento = edtdoc->text();
     f.origem = edtorigem->text();
     f.descricao = edtdescricao->text();
-    f.conta = codigodoitem(cbtipo->currentText());
+    f.conta = codigodalista(cbtipo->currentText());
     f.operador = edtfunc->text();
     f.terminal = edtterminal->text();
     f.filial = edtfilial->text();
@@ -265,7 +266,7 @@ void Tfrmcaixa::abre()
     cbtipo->clear();
     cbtipo->addItem(QStringLiteral("000 Todos"));
     for (contas->first(); !contas->eof(); contas->next())
-        cbtipo->addItem(itemcodigo(contas->value(QStringLiteral("codigo")).toLongLong(),
+        cbtipo->addItem(itemdecodigo(contas->value(QStringLiteral("codigo")).toLongLong(),
                                    contas->text(QStringLiteral("descricao"))));
     aplica();
 }

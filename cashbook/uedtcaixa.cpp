@@ -1,5 +1,7 @@
 #include "cashbook/uedtcaixa.h"
 
+#include "app/ucodigos.h"
+
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
 #include "app/usenha.h"
@@ -24,66 +26,6 @@ using tesorel::ui::CadeiaFoco;
 using tesorel::ui::Caixa;
 using tesorel::ui::rotulado;
 
-namespace {
-
-// A list that shows its items when the keyboard brings the user into it.
-class AbreAoEntrar : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::FocusIn) {
-            auto *f = static_cast<QFocusEvent *>(e);
-            if (f->reason() == Qt::TabFocusReason || f->reason() == Qt::BacktabFocusReason ||
-                f->reason() == Qt::OtherFocusReason) {
-                auto *lista = static_cast<QComboBox *>(o);
-                QMetaObject::invokeMethod(
-                    lista,
-                    [lista] {
-                        if (lista->hasFocus() && lista->count() > 0)
-                            lista->showPopup();
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void listacodigos(QComboBox *lista, const QString &tabela, qint64 codigo)
-{
-    Tabela *t = tabela == QLatin1String("cc") ? dm().tblcc : dm().tblcontas;
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->setIndexName(QString());
-    t->open();
-    lista->clear();
-    for (t->first(); !t->eof(); t->next())
-        lista->addItem(itemcodigo(t->value(QStringLiteral("codigo")).toLongLong(),
-                                  t->text(QStringLiteral("descricao"))));
-    if (!selecionacodigo(lista, codigo) && lista->count() > 0)
-        lista->setCurrentIndex(0);
-}
-
-bool selecionacodigo(QComboBox *lista, qint64 codigo)
-{
-    for (int i = 0; i < lista->count(); ++i)
-        if (codigodoitem(lista->itemText(i)) == codigo && codigo > 0) {
-            lista->setCurrentIndex(i);
-            return true;
-        }
-    return false;
-}
-
-void abrelistaaoentrar(QComboBox *lista)
-{
-    lista->installEventFilter(new AbreAoEntrar(lista));
-}
 
 Tfrmedtcaixa::Tfrmedtcaixa(QWidget *parent)
     : Tformulario(parent)
@@ -112,7 +54,7 @@ Tfrmedtcaixa::Tfrmedtcaixa(QWidget *parent)
         c->setRecusados(aspas);
     cbtipo = new QComboBox(this);
     cbtipo->setObjectName(QStringLiteral("cbtipo"));
-    abrelistaaoentrar(cbtipo);
+    abreaoentrar(cbtipo);
     cbcc = new QComboBox(this);
     cbcc->setObjectName(QStringLiteral("cbcc"));
     edtobs = new tesorel::ui::Memo(this);
@@ -179,14 +121,14 @@ void Tfrmedtcaixa::abre()
     Tdm &d = dm();
     d.tblsistema->close();
     d.tblsistema->open();
-    listacodigos(cbcc, QStringLiteral("cc"),
+    listacodigos(cbcc, dm().tblcc,
                  d.tblsistema->value(QStringLiteral("cccaixa")).toLongLong());
     edtdata->setText(datatexto(hoje()));
     edthora->setText(agora().time().toString(QStringLiteral("hh:mm:ss")));
     edtentrada->setText(formatavalor(0));
     edtsaida->setText(formatavalor(0));
     edtforma->setText(QStringLiteral("DINHEIRO"));
-    listacodigos(cbtipo, QStringLiteral("contas"),
+    listacodigos(cbtipo, dm().tblcontas,
                  d.tblsistema->value(QStringLiteral("contacaixa")).toLongLong());
     if (!novo) {
         Tabela *c = d.tblcaixa;
@@ -254,7 +196,7 @@ void Tfrmedtcaixa::btsalvarClick()
     const double saida = *lidasaida;
     // With no account or no cost centre registered there is no code to write either.
     if (edtforma->text().trimmed().isEmpty() || entrada + saida <= 0 ||
-        codigodoitem(cbtipo->currentText()) <= 0 || codigodoitem(cbcc->currentText()) <= 0) {
+        codigodalista(cbtipo->currentText()) <= 0 || codigodalista(cbcc->currentText()) <= 0) {
         recusa(QStringLiteral("Falta dados para salvar o lançamento !"));
         CadeiaFoco::vai(edtdata);
         return;
@@ -269,8 +211,8 @@ void Tfrmedtcaixa::btsalvarClick()
     l.entrada = entrada;
     l.saida = saida;
     l.forma = edtforma->text();
-    l.conta = codigodoitem(cbtipo->currentText());
-    l.cc = codigodoitem(cbcc->currentText());
+    l.conta = codigodalista(cbtipo->currentText());
+    l.cc = codigodalista(cbcc->currentText());
     l.operador = sessao().quem;
     l.obs = edtobs->toPlainText();
     l.lido = m_lido;

@@ -40,10 +40,3 @@ private:
     Tlida m_lido;     // and as it was read
 };
 
-// Fills a list with "001 DESCRIÇÃO" for every row of the table (accounts, cost centres), in code
-// order, and selects the item of `codigo` (the first item when none has it).
-void listacodigos(QComboBox *lista, const QString &tabela, qint64 codigo);
-// Selects the item of that code; false, leaving the list as it was, when no item has it.
-bool selecionacodigo(QComboBox *lista, qint64 codigo);
-// The list shows its items when the keyboard brings the user into it.
-void abrelistaaoentrar(QComboBox *lista);

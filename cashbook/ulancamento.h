@@ -4,8 +4,6 @@
 // operators, and the deletion of a row (both rows of a transfer). Each is one operation, written
 // wholly or not at all; the window only reads its boxes and shows what comes back.
 
-// The account and cost-centre lists ("001 DESCRIÇÃO") are the expenses' own (itemcodigo,
-// codigodoitem).
 #include "expenses/ugravadesp.h"
 
 #include <QDate>

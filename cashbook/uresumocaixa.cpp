@@ -1,5 +1,6 @@
 #include "cashbook/uresumocaixa.h"
 
+#include "app/ucodigos.h"
 #include "app/ujanela.h"
 #include "app/uimpressao.h"
 #include "cashbook/uedtcaixa.h"
@@ -47,7 +48,7 @@ Tfrmresumocaixa::Tfrmresumocaixa(const QString &condicao, const QString &inicio,
 
     cbterminal = new QComboBox(this);
     cbterminal->setObjectName(QStringLiteral("cbterminal"));
-    abrelistaaoentrar(cbterminal);
+    abreaoentrar(cbterminal);
     btfiltrar = botao(this, QStringLiteral("Filtrar"), "btfiltrar");
     btimprime = botao(this, QStringLiteral("F5 - Imprimir"), "btimprime");
     btvolta = botao(this, QStringLiteral("ESC - Voltar"), "btvolta");

@@ -1,5 +1,6 @@
 #include "cashbook/utransfere.h"
 
+#include "app/ucodigos.h"
 #include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
@@ -64,7 +65,7 @@ Tfrmtransferencia::Tfrmtransferencia(QWidget *parent)
     cbtipoentrada = new QComboBox(this);
     cbtipoentrada->setObjectName(QStringLiteral("cbtipoentrada"));
     for (QComboBox *c : {cbtiposaida, cbtipoentrada})
-        abrelistaaoentrar(c);
+        abreaoentrar(c);
     edtfuncsaida = campocodigo("edtfuncsaida", 9);
     edtnomefuncsaida = campoleitura("edtnomefuncsaida");
     edtnomefuncsaida->setEnabled(false);
@@ -177,8 +178,8 @@ void Tfrmtransferencia::abre()
     d.tblsistema->close();
     d.tblsistema->open();
     const qint64 conta = d.tblsistema->value(QStringLiteral("contacaixa")).toLongLong();
-    listacodigos(cbtiposaida, QStringLiteral("contas"), conta);
-    listacodigos(cbtipoentrada, QStringLiteral("contas"), conta);
+    listacodigos(cbtiposaida, dm().tblcontas, conta);
+    listacodigos(cbtipoentrada, dm().tblcontas, conta);
     edtforma->clear();
     edtdata->setText(datatexto(hoje()));
     edthora->setText(agora().time().toString(QStringLiteral("hh:mm:ss")));
@@ -276,8 +277,8 @@ void Tfrmtransferencia::btsalvarClick()
     t.documento = edtdoc->text();
     t.forma = edtforma->text();
     t.valor = valor;
-    t.contasaida = codigodoitem(cbtiposaida->currentText());
-    t.contaentrada = codigodoitem(cbtipoentrada->currentText());
+    t.contasaida = codigodalista(cbtiposaida->currentText());
+    t.contaentrada = codigodalista(cbtipoentrada->currentText());
     t.operadorsaida = edtfuncsaida->text().toInt();
     t.operadorentrada = edtfuncentrada->text().toInt();
     try {

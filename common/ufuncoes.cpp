@@ -407,6 +407,18 @@ QString zeros(qint64 numero, int n)
     return QString(QString(n, QLatin1Char('0')) + QString::number(numero)).right(n);
 }
 
+QString itemdecodigo(qint64 codigo, const QString &descricao)
+{
+    return zeros(codigo, 3) + QLatin1Char(' ') + descricao;
+}
+
+int codigodalista(const QString &item)
+{
+    bool ok = false;
+    const int n = item.left(3).toInt(&ok);
+    return ok ? n : -1;
+}
+
 // --- Digits and documents -----------------------------------------------------------------------
 
 QString apenasdigitos(const QString &texto)
@@ -473,6 +485,22 @@ QString formatacnpj(const QString &cnpj)
 QString formatacpf(const QString &cpf)
 {
     return tesorel::fiscal::formatCpf(apenasdigitos(cpf));
+}
+
+QString chavedocumento(const QString &texto)
+{
+    const QString alfa = tesorel::fiscal::normalizeCnpj(texto);
+    if (!alfa.isEmpty() && !enumero(alfa))
+        return alfa;
+    return apenasdigitos(texto);
+}
+
+QString formatacep(const QString &cep)
+{
+    if (!tesorel::fiscal::isValidCep(cep.trimmed()))
+        return cep;
+    const QString d = apenasdigitos(cep);
+    return d.left(5) + QLatin1Char('-') + d.mid(5);
 }
 
 QString formataie(const QString &ie, const QString &uf)

@@ -60,6 +60,11 @@ QString alinhadireita(const QString &texto, int n);
 QString alinhaesquerda(const QString &texto, int n);
 QString centraliza(const QString &texto, int n);
 QString zeros(qint64 numero, int n);
+// An item of a list of codes, "001 LOJA": the code's last three digits, zero-padded, a blank and
+// the description.
+QString itemdecodigo(qint64 codigo, const QString &descricao);
+// The code an item of such a list starts with; -1 when it starts with no number.
+int codigodalista(const QString &item);
 
 template<typename T> T escolhe(bool condicao, const T &seVerdadeiro, const T &seFalso)
 {
@@ -75,6 +80,12 @@ bool validagtin(const QString &texto);
 QString digitoean13(const QString &dozedigitos);
 QString formatacnpj(const QString &cnpj);
 QString formatacpf(const QString &cpf);
+// A CPF or CNPJ written any way, as the look-ups send it: an alphanumeric CNPJ keeps its letters
+// (upper case, "12ABC34501DE35"); anything else keeps its digits.
+QString chavedocumento(const QString &texto);
+// A postcode as the register keeps it, "99999-999", from its 8 digits written any way
+// ("01.310-100", "01310100"); any other text comes back as it is.
+QString formatacep(const QString &cep);
 QString formataie(const QString &ie, const QString &uf);
 QString semacentos(const QString &texto);
 // Throws Terro for a value that is no number or lies past the 64-bit count of centavos.

@@ -1,5 +1,6 @@
 #include "expenses/udespesas.h"
 
+#include "app/ucodigos.h"
 #include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/uformulario.h"
@@ -233,7 +234,7 @@ Tfiltrodesp Tfrmdespesas::filtrodesp() const
     f.documento = edtdoc->text();
     f.descricao = edtdescricao->text();
     f.tipo = cbtipo->currentIndex();
-    f.cc = cbcc->currentIndex() > 0 ? codigodoitem(cbcc->currentText()) : 0;
+    f.cc = cbcc->currentIndex() > 0 ? codigodalista(cbcc->currentText()) : 0;
     f.filial = edtfilial->text();
     return f;
 }
@@ -262,7 +263,7 @@ void Tfrmdespesas::listacc()
     cbcc->clear();
     cbcc->addItem(QStringLiteral("000 - Tudo"));
     for (cc->first(); !cc->eof(); cc->next())
-        cbcc->addItem(itemcodigo(cc->value(QStringLiteral("codigo")).toLongLong(),
+        cbcc->addItem(itemdecodigo(cc->value(QStringLiteral("codigo")).toLongLong(),
                                  cc->text(QStringLiteral("descricao")).trimmed()));
     cbcc->setCurrentIndex(0);
 }

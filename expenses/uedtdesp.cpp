@@ -1,5 +1,6 @@
 #include "expenses/uedtdesp.h"
 
+#include "app/ucodigos.h"
 #include "app/ujanela.h"
 #include "app/ualerta.h"
 #include "app/ubuscas.h"
@@ -37,7 +38,7 @@ const QString aspas = QStringLiteral("\"'");
 void selecionacodigo(QComboBox *cb, qint64 codigo, int senao)
 {
     for (int i = 0; i < cb->count(); ++i)
-        if (codigodoitem(cb->itemText(i)) == codigo) {
+        if (codigodalista(cb->itemText(i)) == codigo) {
             cb->setCurrentIndex(i);
             return;
         }
@@ -139,7 +140,7 @@ void Tfrmedtdesp::abre()
     contas->open();
     cbtipo->clear();
     for (contas->first(); !contas->eof(); contas->next())
-        cbtipo->addItem(itemcodigo(contas->value(QStringLiteral("codigo")).toLongLong(),
+        cbtipo->addItem(itemdecodigo(contas->value(QStringLiteral("codigo")).toLongLong(),
                                    contas->text(QStringLiteral("descricao")).trimmed()));
     d.tblsistema->close();
     d.tblsistema->open();
@@ -319,7 +320,7 @@ void Tfrmedtdesp::btsalvarClick()
     d.documento = edtdoc->text();
     d.valor = valor;
     d.forma = edtforma->text();
-    d.conta = codigodoitem(cbtipo->currentText());
+    d.conta = codigodalista(cbtipo->currentText());
     d.cc = cc.toLongLong();
     d.obs = edtobs->toPlainText();
     d.lido = m_lido;

@@ -151,18 +151,6 @@ int migranotasdesp(const QString &condicao, QStringList *avisos)
                             avisos);
 }
 
-QString despesas::itemcodigo(qint64 codigo, const QString &descricao)
-{
-    return zeros(codigo % 1000, 3) + QLatin1Char(' ') + descricao;
-}
-
-qint64 despesas::codigodoitem(const QString &item)
-{
-    bool ok = false;
-    const qint64 codigo = item.left(3).toLongLong(&ok);
-    return ok ? codigo : 0;
-}
-
 QString condicaodespesas(const Tfiltrodesp &f)
 {
     QStringList partes;

@@ -54,16 +54,6 @@ QString notadesp(qint64 nro);
 // could not be written stays in the column, and its file goes to `avisos`. Returns how many moved.
 int migranotasdesp(const QString &condicao, QStringList *avisos = nullptr);
 
-// Lists of codes: the code in three digits, a blank, the description; the code read back from the
-// first three characters (0 when they are no number). In a namespace of their own: the receivables'
-// lists have a function of the same name (-1 for no number), and a program links both.
-namespace despesas {
-QString itemcodigo(qint64 codigo, const QString &descricao);
-qint64 codigodoitem(const QString &item);
-} // namespace despesas
-using despesas::codigodoitem;
-using despesas::itemcodigo;
-
 // The browser's filter boxes.
 struct Tfiltrodesp {
     QDate inicio{}, fim{};

@@ -45,16 +45,6 @@ using tesorel::ui::Campo;
 
 namespace {
 
-// A CPF/CNPJ typed in a box, as the key the searches use: the alphanumeric CNPJ keeps its letters;
-// anything else keeps its digits.
-QString chavedocumento(const QString &texto)
-{
-    const QString alfa = tesorel::fiscal::normalizeCnpj(texto);
-    if (!alfa.isEmpty() && !enumero(alfa))
-        return alfa;
-    return apenasdigitos(texto);
-}
-
 QString formatadocumento(const QString &chave)
 {
     return chave.size() == 14 ? formatacnpj(chave) : chave.size() == 11 ? formatacpf(chave) : chave;
@@ -249,6 +239,8 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
         if (!m_carregandoNota)
             m_notaDigitada = true;
     });
+    // Ctrl+A is the caption's "CTRL+A - Lembrete" here too, not the memo's select-all.
+    edtobs->installEventFilter(this);
     auto *nota = new QVBoxLayout;
     nota->setSpacing(1);
     nota->addWidget(
@@ -466,13 +458,15 @@ Tfrmcadcli::Tfrmcadcli(QWidget *parent)
 
 // --- Opening --------------------------------------------------------------------------------
 
-void Tfrmcadcli::showEvent(QShowEvent *event)
+void Tfrmcadcli::setVisible(bool visivel)
 {
-    if (!m_medida) {
+    // Sized and placed before the window system has it: a window moved once it is made may be
+    // taken by it for one at the screen's corner, and the dialogs over it open there.
+    if (visivel && !m_medida) {
         m_medida = true;
         cabeNaTela();
     }
-    Tformulario::showEvent(event);
+    Tformulario::setVisible(visivel);
 }
 
 void Tfrmcadcli::cabeNaTela()
@@ -656,6 +650,18 @@ bool Tfrmcadcli::teclafuncao(int key, Qt::KeyboardModifiers mods)
     return true;
 }
 
+bool Tfrmcadcli::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (objeto == edtobs && evento->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(evento);
+        if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier) {
+            cbalerta->toggle();
+            return true;
+        }
+    }
+    return Tformulario::eventFilter(objeto, evento);
+}
+
 // --- Leaving the boxes ------------------------------------------------------------------------
 
 void Tfrmcadcli::saida(Campo *c)
@@ -674,6 +680,8 @@ void Tfrmcadcli::saida(Campo *c)
         saidacnpj();
     else if (c == edtie)
         saidaie();
+    else if (c == edtuf)
+        confereie();
     else if (c == edtemail && !edtemail->text().isEmpty()) {
         if (edtemailnfe->text().isEmpty())
             edtemailnfe->setText(edtemail->text());
@@ -700,19 +708,39 @@ void Tfrmcadcli::saidacnpj()
     edtcnpj->clear();
 }
 
-void Tfrmcadcli::saidaie()
+bool Tfrmcadcli::iedeempresa() const
 {
     // Only a company's state registration is checked; for a person the box holds the RG.
-    if (edtie->text().isEmpty() || chavedocumento(edtcnpj->text()).size() != 14)
+    return !edtie->text().isEmpty() && chavedocumento(edtcnpj->text()).size() == 14;
+}
+
+bool Tfrmcadcli::ievalida()
+{
+    if (tesorel::fiscal::checkStateRegistration(edtie->text(), edtuf->text()) ==
+        tesorel::fiscal::IeResult::Invalid)
+        return false;
+    edtie->setText(formataie(edtie->text(), edtuf->text()));
+    return true;
+}
+
+void Tfrmcadcli::saidaie()
+{
+    // The state comes after the registration in the boxes' order: without it the registration
+    // waits to be checked once the state is known.
+    if (!iedeempresa() || edtuf->text().isEmpty() || ievalida())
         return;
-    if (!edtuf->text().isEmpty() &&
-        tesorel::fiscal::checkStateRegistration(edtie->text(), edtuf->text()) !=
-            tesorel::fiscal::IeResult::Invalid) {
-        edtie->setText(formataie(edtie->text(), edtuf->text()));
-        return;
-    }
     recusa(QStringLiteral("Inscrição estadual inválida para a UF !"));
     edtie->clear();
+}
+
+bool Tfrmcadcli::confereie()
+{
+    if (!iedeempresa() || edtuf->text().isEmpty() || ievalida())
+        return true;
+    // The registration typed before the state is kept for the user to mend one or the other.
+    recusa(QStringLiteral("Inscrição estadual inválida para a UF !"));
+    CadeiaFoco::vai(edtie);
+    return false;
 }
 
 // --- Look-ups ---------------------------------------------------------------------------------
@@ -755,10 +783,12 @@ void Tfrmcadcli::btbuscacliClick()
         TCadastro_cliente c;
         consultaparticipante(chave, c);
         if (!c.cnpj.isEmpty()) {
+            c.ie = formataie(c.ie, c.uf);
+            const QStringList cortados = ajustaconsulta(c);
             edtnome->setText(c.nome);
             edtfantasia->setText(c.fantasia);
             edtendereco->setText(c.endereco);
-            edtnumero->setText(apenasdigitos(c.numero));
+            edtnumero->setText(c.numero);
             edtcomplemento->setText(c.complemento);
             edtbairro->setText(c.bairro);
             edtcep->setText(c.cep);
@@ -766,7 +796,8 @@ void Tfrmcadcli::btbuscacliClick()
             edtuf->setText(c.uf);
             edtcnpj->setText(c.cnpj);
             edtfone->setText(c.fone);
-            edtie->setText(formataie(c.ie, c.uf));
+            edtie->setText(c.ie);
+            avisacortados(cortados);
         }
     }
     if (!validadocumento(chave)) {
@@ -780,34 +811,46 @@ void Tfrmcadcli::btbuscacliClick()
     CadeiaFoco::vai(edtnome);
 }
 
+void Tfrmcadcli::avisacortados(const QStringList &cortados)
+{
+    if (cortados.isEmpty())
+        return;
+    QApplication::beep();
+    exibealerta2(QStringLiteral("Textos abreviados para caber no cadastro !"),
+                 QStringLiteral("Confira cada um; o texto completo veio assim:"), cortados, 0);
+}
+
 void Tfrmcadcli::btbuscacnpjClick()
 {
-    const TCadastro_cliente c = consultacnpjsefaz(edtcnpj->text(), edtuf->text());
+    TCadastro_cliente c = consultacnpjsefaz(edtcnpj->text(), edtuf->text());
     if (!c.consultou)
         return;
+    const QStringList cortados = ajustaconsulta(c);
     edtnome->setText(c.nome);
     edtfantasia->setText(c.fantasia);
     edtcep->setText(c.cep);
     edtendereco->setText(c.endereco);
-    edtnumero->setText(apenasdigitos(c.numero));
+    edtnumero->setText(c.numero);
     edtcomplemento->setText(c.complemento);
     edtbairro->setText(c.bairro);
     edtcidade->setText(c.cidade);
     edtuf->setText(c.uf);
     edtcnpj->setText(c.cnpj);
     edtie->setText(c.ie);
+    avisacortados(cortados);
 }
 
 void Tfrmcadcli::btbuscacnpjrfbClick()
 {
-    const TCadastro_cliente c = consultacnpjrfb(edtcnpj->text());
+    TCadastro_cliente c = consultacnpjrfb(edtcnpj->text());
     if (!c.consultou)
         return;
+    const QStringList cortados = ajustaconsulta(c);
     edtnome->setText(c.nome);
     edtfantasia->setText(c.fantasia);
     edtcep->setText(c.cep);
     edtendereco->setText(c.endereco);
-    edtnumero->setText(apenasdigitos(c.numero));
+    edtnumero->setText(c.numero);
     edtcomplemento->setText(c.complemento);
     edtbairro->setText(c.bairro);
     edtcidade->setText(c.cidade);
@@ -815,6 +858,7 @@ void Tfrmcadcli::btbuscacnpjrfbClick()
     edtcnpj->setText(c.cnpj);
     edtfone->setText(c.fone);
     edtemail->setText(c.email);
+    avisacortados(cortados);
 }
 
 void Tfrmcadcli::btbuscacepClick()
@@ -825,13 +869,23 @@ void Tfrmcadcli::btbuscacepClick()
     consultacep(edtcep->text(), edtuf->text(), e);
     if (!e.definido)
         return;
-    edtcep->setText(e.cep);
-    edtendereco->setText(e.logradouro);
-    edtnumero->setText(apenasdigitos(e.numero));
-    edtcomplemento->setText(e.complemento);
-    edtbairro->setText(e.bairro);
-    edtcidade->setText(e.cidade);
-    edtuf->setText(e.uf);
+    TCadastro_cliente c;
+    c.cep = e.cep;
+    c.endereco = e.logradouro;
+    c.numero = e.numero;
+    c.complemento = e.complemento;
+    c.bairro = e.bairro;
+    c.cidade = e.cidade;
+    c.uf = e.uf;
+    const QStringList cortados = ajustaconsulta(c);
+    edtcep->setText(c.cep);
+    edtendereco->setText(c.endereco);
+    edtnumero->setText(c.numero);
+    edtcomplemento->setText(c.complemento);
+    edtbairro->setText(c.bairro);
+    edtcidade->setText(c.cidade);
+    edtuf->setText(c.uf);
+    avisacortados(cortados);
 }
 
 void Tfrmcadcli::btbuscacidadeClick()
@@ -842,6 +896,7 @@ void Tfrmcadcli::btbuscacidadeClick()
     if (c->isActive() && c->recNo() > 0) {
         edtcidade->setText(c->text(QStringLiteral("cidade")));
         edtuf->setText(c->text(QStringLiteral("uf")));
+        confereie();
     }
 }
 
@@ -870,12 +925,14 @@ void Tfrmcadcli::enterCidade()
         if (c->isActive() && c->recNo() > 0) {
             edtcidade->setText(c->text(QStringLiteral("cidade")));
             edtuf->setText(c->text(QStringLiteral("uf")));
+            confereie();
         }
         return;
     }
     edtcidade->setText(c->text(QStringLiteral("cidade")));
     edtuf->setText(c->text(QStringLiteral("uf")));
-    CadeiaFoco::vai(edtcnpj);
+    if (confereie())
+        CadeiaFoco::vai(edtcnpj);
 }
 
 Tregracodigo Tfrmcadcli::regraservico()
@@ -959,6 +1016,14 @@ void Tfrmcadcli::enterRepresentante()
 
 void Tfrmcadcli::btsalvaClick()
 {
+    // A company's registration is saved only with a state it fits.
+    if (iedeempresa() && edtuf->text().isEmpty()) {
+        recusa(QStringLiteral("Inscrição estadual inválida para a UF !"));
+        CadeiaFoco::vai(edtuf);
+        return;
+    }
+    if (!confereie())
+        return;
     // The limit goes as the money text of what the box reads.
     const auto limite = edtlimite->confere();
     if (!limite)
@@ -1025,6 +1090,8 @@ void Tfrmcadcli::btsalvaClick()
         }
         edtcodigo->setText(d.codigo);
         edtidcli->setText(d.id);
+        edtcidade->setText(d.cidade);
+        edtcep->setText(d.cep);
         if (!d.gravanota) {
             // The party kept its note: show it, so that a later save writes what is seen.
             QString nota = recebetexto(pastadocumentos(), arquivonotacli(d.codigo));
@@ -1226,9 +1293,7 @@ void Tfrmcadcli::btapagaimagemClick()
     if (!confirma(QStringLiteral("A imagem selecionada será excluída ?!")))
         return;
     try {
-        if (!apagafoto())
-            recusa(
-                QStringLiteral("O arquivo da imagem não pôde ser apagado da pasta de imagens !"));
+        apagafoto();
     } catch (const Terro &e) {
         recusa(e.mensagem());
     }

@@ -63,7 +63,8 @@ public:
 protected:
     void abre() override;
     bool teclafuncao(int key, Qt::KeyboardModifiers mods) override;
-    void showEvent(QShowEvent *event) override;
+    void setVisible(bool visivel) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void preenche(); // every box from the current "cliente" row
@@ -71,6 +72,12 @@ private:
     void saida(Campo *c);
     void saidacnpj();
     void saidaie();
+    bool iedeempresa() const; // a company's registration is in the box
+    bool ievalida();          // it fits the state in the box (then written in its mask)
+    // A company's registration checked against the state in its box, once there is one; false
+    // (said, the focus on the registration to mend) when it does not fit.
+    bool confereie();
+    void avisacortados(const QStringList &cortados);
     void enterCidade();
     void enterServico();
     void enterRepresentante();

@@ -4,7 +4,9 @@
 #include "common/ufuncoes.h"
 #include "common/uvalores.h"
 #include "data/udm.h"
+#include "data/schema/esquema.h"
 #include "platform/store/database.h"
+#include "platform/store/textsearch.h"
 #include "suite/uservidorarquivos.h"
 #include "suite/uwebservice.h"
 
@@ -48,14 +50,13 @@ QString filtrobuscaserv(const QString &padrao)
 
 namespace {
 
-// " and coluna like 'antes + texto + depois'", with "%", "_" and "\" of the typed text escaped so
-// that they are searched as themselves (the escape clause appears only when it is needed).
-// `semcaixa`: upper case on both sides; an accented letter matches any one character, since the
-// engines fold accented letters differently (SQLite's upper() leaves them as they are).
-QString clausulaComo(const QString &coluna, const QString &texto, bool contem,
-                     bool semcaixa = false)
+// " and dobra(coluna) like 'antes + texto + depois'": both sides folded (no accents, upper case),
+// so that "SÃO PAULO", "sao paulo" and "SAO PAULO" find one another; "%", "_" and "\" of the typed
+// text escaped so that they are searched as themselves (the escape clause appears only when it is
+// needed).
+QString clausulaComo(const QString &coluna, const QString &texto, bool contem)
 {
-    QString t = semcaixa ? texto.toUpper() : texto;
+    QString t = tesorel::store::textSearchFoldText(texto);
     const bool especial = t.contains(QLatin1Char('%')) || t.contains(QLatin1Char('_')) ||
                           t.contains(QLatin1Char('\\'));
     if (especial) {
@@ -63,14 +64,9 @@ QString clausulaComo(const QString &coluna, const QString &texto, bool contem,
         t.replace(QLatin1Char('%'), QStringLiteral("\\%"));
         t.replace(QLatin1Char('_'), QStringLiteral("\\_"));
     }
-    if (semcaixa)
-        for (QChar &c : t)
-            if (c.unicode() > 127 && c.isLetter())
-                c = QLatin1Char('_');
     const QString padrao =
         contem ? QString(QLatin1Char('%') + t + QLatin1Char('%')) : QString(t + QLatin1Char('%'));
-    const QString alvo = semcaixa ? QStringLiteral("upper(") + coluna + QLatin1Char(')') : coluna;
-    return QStringLiteral(" and ") + alvo + QStringLiteral(" like ") + literal(padrao) +
+    return QStringLiteral(" and dobra(") + coluna + QStringLiteral(") like ") + literal(padrao) +
            (especial ? QStringLiteral(" escape '\\'") : QString());
 }
 
@@ -79,15 +75,13 @@ QString clausulaComo(const QString &coluna, const QString &texto, bool contem,
 QString condicaofiltro(const Tfiltrocli &f)
 {
     QString r = QStringLiteral("codigo>0 ");
-    auto inclui = [&r](const QString &texto, const char *coluna, bool contem,
-                       bool semcaixa = false) {
+    auto inclui = [&r](const QString &texto, const char *coluna, bool contem) {
         if (!texto.isEmpty())
-            r += clausulaComo(QLatin1String(coluna), texto, contem, semcaixa);
+            r += clausulaComo(QLatin1String(coluna), texto, contem);
     };
     inclui(f.nome, "nome", false);
     inclui(f.fantasia, "fantasia", false);
-    // The record keeps contacts in upper case while the box takes lower case.
-    inclui(f.contato, "contato", true, true);
+    inclui(f.contato, "contato", true);
     inclui(f.bairro, "bairro", false);
     inclui(f.cidade, "cidade", false);
     inclui(f.uf, "uf", false);
@@ -97,10 +91,10 @@ QString condicaofiltro(const Tfiltrocli &f)
     if (!f.representante.isEmpty() && enumero(f.representante))
         r += QStringLiteral(" and codigo_representante=") +
              QString::number(f.representante.toLongLong());
-    inclui(f.obs, "obs", true, true);
+    inclui(f.obs, "obs", true);
     inclui(f.busca,
-           "upper(nome+fantasia+contato+pagina+profissao+endereco+bairro+cidade+fone+email+cnpj+ie+"
-           "im+obs+referencia+pai+mae+conjuge+naturalidade)",
+           "nome+fantasia+contato+pagina+profissao+endereco+bairro+cidade+fone+email+cnpj+ie+im+"
+           "obs+referencia+pai+mae+conjuge+naturalidade",
            true);
     if (f.clientes == 0)
         r += QStringLiteral(" and cliente=true");
@@ -125,6 +119,57 @@ QString chavecidade(const QString &nome)
         r += ((u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')) ? QChar(u) : QLatin1Char(' ');
     }
     return r.simplified();
+}
+
+QString cortanapalavra(const QString &texto, int tamanho)
+{
+    if (texto.size() <= tamanho)
+        return texto;
+    QString r = texto.left(tamanho);
+    // A word cut in two is left out whole when a blank comes before it.
+    if (!texto.at(tamanho).isSpace()) {
+        const qsizetype branco = r.lastIndexOf(QLatin1Char(' '));
+        if (branco > 0)
+            r.truncate(branco);
+    }
+    return r.trimmed();
+}
+
+QStringList ajustaconsulta(TCadastro_cliente &c)
+{
+    c.cep = formatacep(c.cep.trimmed());
+    c.email = c.email.trimmed().toLower();
+    c.numero = apenasdigitos(c.numero);
+    c.cidade = chavecidade(c.cidade);
+    const tesorel::store::TableDef &def = *esquema::tabela(u"cliente");
+    const struct {
+        const char *rotulo;
+        const char *coluna;
+        QString TCadastro_cliente::*campo;
+    } campos[] = {{"Nome", "nome", &TCadastro_cliente::nome},
+                  {"Nome fantasia", "fantasia", &TCadastro_cliente::fantasia},
+                  {"CPF/CNPJ", "cnpj", &TCadastro_cliente::cnpj},
+                  {"RG/Insc.Estadual", "ie", &TCadastro_cliente::ie},
+                  {"CEP", "cep", &TCadastro_cliente::cep},
+                  {"Endereço", "endereco", &TCadastro_cliente::endereco},
+                  {"Número", "numero", &TCadastro_cliente::numero},
+                  {"Complemento", "complemento", &TCadastro_cliente::complemento},
+                  {"Bairro", "bairro", &TCadastro_cliente::bairro},
+                  {"Cidade", "cidade", &TCadastro_cliente::cidade},
+                  {"UF", "uf", &TCadastro_cliente::uf},
+                  {"Telefone", "fone", &TCadastro_cliente::fone},
+                  {"E-mail", "email", &TCadastro_cliente::email}};
+    QStringList cortados;
+    for (const auto &x : campos) {
+        QString &valor = c.*(x.campo);
+        valor = valor.trimmed();
+        const tesorel::store::FieldDef *f = def.field(QString::fromLatin1(x.coluna));
+        if (f == nullptr || f->size <= 0 || valor.size() <= f->size)
+            continue;
+        cortados << QString::fromUtf8(x.rotulo) + QStringLiteral(": ") + valor;
+        valor = cortanapalavra(valor, f->size);
+    }
+    return cortados;
 }
 
 QString idcliente(qint64 codigo, qint64 filial)
@@ -232,6 +277,9 @@ qint64 salvacli(Tdadoscli &d, bool novo)
     if (const Tvalordigitado l = valordigitado(d.limite, Tsinal::naonegativo); !l.valor)
         throw Terro(l.recusa);
     Tdm &dm_ = dm();
+    // One spelling per city and one form per postcode, however they came in.
+    d.cidade = chavecidade(d.cidade);
+    d.cep = formatacep(d.cep);
     const QDate cadastro = textoparadata(d.datacadastro).value_or(hoje());
     const QDate nascimento = textoparadata(d.dtnascim).value_or(QDate());
 

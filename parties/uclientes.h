@@ -5,6 +5,8 @@
 
 #include "data/uoperacao.h"
 
+struct TCadastro_cliente;
+
 // The rules of the party register that need no screen: search patterns, the filter condition, the
 // customer card code, and the writing of a party.
 
@@ -26,13 +28,23 @@ struct Tfiltrocli {
     int fornecedores = 2; // 0 suppliers, 1 not suppliers, 2 all
 };
 // "codigo>0 " followed by the clauses of the filled boxes; every typed value goes through the one
-// quoting helper, so a quote, "%" or a condition typed in a box is searched literally. Contact and
-// note are compared without regard to case (an accented letter matches in either case).
+// quoting helper, so a quote, "%" or a condition typed in a box is searched literally. Every box
+// matches with and without accents, in either case ("SÃO PAULO" finds "SAO PAULO").
 QString condicaofiltro(const Tfiltrocli &f);
 
 // A city's name as the table of cities keeps it: upper case, no accents, other signs as blanks
-// ("São João d'Aliança" -> "SAO JOAO D ALIANCA").
+// ("São João d'Aliança" -> "SAO JOAO D ALIANCA"). The register writes its cities so.
 QString chavecidade(const QString &nome);
+
+// A text cut to `tamanho` characters at the end of the last word that fits (at `tamanho` itself
+// when the first word alone is longer); a text that fits comes back as it is.
+QString cortanapalavra(const QString &texto, int tamanho);
+
+// What a look-up (the suite's register, the tax authorities, the postcode service) gives, in the
+// forms the record keeps: the postcode as 99999-999, the e-mail in lower case, the city as the
+// list of cities spells it, the number's digits, and texts longer than their column cut at a word.
+// Answers the boxes that were cut, each as its label, ": " and the whole text it came with.
+QStringList ajustaconsulta(TCadastro_cliente &c);
 
 // "54", the branch in 2 digits, the code in 8 digits and the EAN-13 check digit.
 QString idcliente(qint64 codigo, qint64 filial);
@@ -64,7 +76,8 @@ const QStringList &colunasdocadastro();
 
 // Writes the party: a new code from the counter and an insert when `novo`, else an update of the
 // row whose code is in `dados.codigo`, in a transaction of its own; then the note file and the
-// suite's partner register. The note also goes into the column "obs", so that the filter window
+// suite's partner register. The city goes as the list of cities spells it and a postcode of 8
+// digits as 99999-999 (`dados` holds them so afterwards). The note also goes into the column "obs", so that the filter window
 // finds it by one query instead of reading every note file. Returns the saved code; `dados.codigo`
 // and `dados.id` are set. An update with `dados.lido` is written only over the party as read
 // (else Tconflito: another workstation changed it). Throws Terro (nothing written) when the

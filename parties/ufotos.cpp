@@ -113,7 +113,6 @@ QString gravafoto(qint64 codigo, const QString &origem)
         tr.confirma();
     } catch (const Terro &) {
         t->cancel();
-        apagaarquivo(pastaimagens(), nome); // a file no row names would never be seen again
         throw;
     }
     t->locate(QStringLiteral("arquivo"), nome);
@@ -137,21 +136,14 @@ void gravadescricaofoto(const QString &descricao)
     }
 }
 
-bool apagafoto()
+void apagafoto()
 {
     Tabela *t = fotos();
     if (t->recNo() <= 0)
-        return true;
-    const QString arquivo = t->value(QStringLiteral("arquivo")).toString();
-    {
-        tesorel::store::Transacao tr(dm().dbdados);
-        t->remove();
-        tr.confirma();
-    }
-    // A name that leads elsewhere names no file of ours; a file another row shows stays.
-    if (!nomefotovalido(arquivo) || nomeemuso(arquivo))
-        return true;
-    return apagaarquivo(pastaimagens(), arquivo);
+        return;
+    tesorel::store::Transacao tr(dm().dbdados);
+    t->remove();
+    tr.confirma();
 }
 
 QString baixafoto(const QString &arquivo)

@@ -27,16 +27,17 @@ int qualidadecamera();
 
 // Stores the picture file `origem` (a JPEG in the working folder, moved away) for the party: under
 // a new name in the pictures folder, then its row, described "FOTO CAPTURADA EM " + now. The new
-// row is current in tblcliente2; returns its file name. Throws Terro with nothing kept (no row, no
-// file) when the picture cannot be sent or the row cannot be written.
+// row is current in tblcliente2; returns its file name. Throws Terro with no row kept when the
+// picture cannot be sent or the row cannot be written (a file sent stays, unnamed, as the file of
+// a deleted picture does).
 QString gravafoto(qint64 codigo, const QString &origem);
 
 // The current picture row's new description, in a transaction of its own.
 void gravadescricaofoto(const QString &descricao);
 
-// Deletes the current picture row, then its file unless another row still names it. The row is
-// gone even when the file could not be removed: false then.
-bool apagafoto();
+// Deletes the current picture row; its file stays in the pictures folder, as the suite keeps it
+// (its file server has no request that removes a file).
+void apagafoto();
 
 // The picture's file copied into "temp" of the working folder: that copy's path, or empty when
 // the name is not a bare name or the file is not there. Throws Terro when the file server could

@@ -9,7 +9,7 @@
 #include "payables/utitulocp.h"
 #include "platform/store/tabela.h"
 #include "platform/ui/formulario.h"
-#include "receivables/ulistas.h"
+#include "app/ucodigos.h"
 #include "receivables/unotacr.h"
 
 #include <QApplication>

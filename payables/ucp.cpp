@@ -23,7 +23,7 @@
 #include "platform/ui/campo.h"
 #include "platform/ui/formulario.h"
 #include "receivables/ujanelaaging.h"
-#include "receivables/ulistas.h"
+#include "app/ucodigos.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -10,7 +10,7 @@
 #include "platform/store/tabela.h"
 #include "platform/ui/campo.h"
 #include "platform/ui/formulario.h"
-#include "receivables/ulistas.h"
+#include "app/ucodigos.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

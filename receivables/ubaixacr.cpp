@@ -11,7 +11,7 @@
 #include "platform/report/barcode.h"
 #include "platform/ui/formulario.h"
 #include "receivables/uformaimpressao.h"
-#include "receivables/ulistas.h"
+#include "app/ucodigos.h"
 #include "receivables/unotacr.h"
 #include "receivables/urecibocr.h"
 

@@ -783,53 +783,29 @@ void Tfrmcr::altera()
 void Tfrmcr::apaga()
 {
     const Tatualcr a = tituloatual(dm().tblcr);
-    if (a.baixado || a.anulado) {
-        recusa(QStringLiteral("Este título não pode ser excluído !"));
-        return;
-    }
-    if (!a.existe) {
-        recusa(QStringLiteral("Não existe registro para excluir !"));
-        return;
-    }
-    if (!temacesso(154)) {
-        recusa(QStringLiteral("(154) não autorizado !"));
-        return;
-    }
-    if (!confirma(QStringLiteral("O ítem selecionado será excluído ?!")))
-        return;
-    executa(dbgridcr, [&] {
-        try {
-            apagacr(a.nro);
-        } catch (const Terro &e) {
-            recusa(e.mensagem());
-        }
-    });
+    acao(dbgridcr,
+         {.existe = a.existe,
+          .semlinha = QStringLiteral("Não existe registro para excluir !"),
+          .recusa = a.baixado || a.anulado ? QStringLiteral("Este título não pode ser excluído !")
+                                           : QString(),
+          .autorizado = [] { return temacesso(154); },
+          .semacesso = QStringLiteral("(154) não autorizado !"),
+          .pergunta = QStringLiteral("O ítem selecionado será excluído ?!")},
+         [&] { apagacr(a.nro); });
 }
 
 void Tfrmcr::anula()
 {
     const Tatualcr a = tituloatual(dm().tblcr);
-    if (!a.existe) {
-        recusa(QStringLiteral("Não há título para anular !"));
-        return;
-    }
-    if (a.baixado || a.anulado) {
-        recusa(QStringLiteral("Este título não pode ser anulado !"));
-        return;
-    }
-    if (!temacesso(151)) {
-        recusa(QStringLiteral("Não autorizado ! (151)"));
-        return;
-    }
-    if (!confirma(QStringLiteral("O título selecionado será anulado ?!")))
-        return;
-    executa(dbgridcr, [&] {
-        try {
-            anulacr(a.nro);
-        } catch (const Terro &e) {
-            recusa(e.mensagem());
-        }
-    });
+    acao(dbgridcr,
+         {.existe = a.existe,
+          .semlinha = QStringLiteral("Não há título para anular !"),
+          .recusa = a.baixado || a.anulado ? QStringLiteral("Este título não pode ser anulado !")
+                                           : QString(),
+          .autorizado = [] { return temacesso(151); },
+          .semacesso = QStringLiteral("Não autorizado ! (151)"),
+          .pergunta = QStringLiteral("O título selecionado será anulado ?!")},
+         [&] { anulacr(a.nro); });
 }
 
 void Tfrmcr::baixa()
@@ -841,15 +817,8 @@ void Tfrmcr::baixa()
         return;
     }
     if (a.anulado) {
-        if (!confirma(QStringLiteral("O título selecionado será reativado ?!")))
-            return;
-        executa(dbgridcr, [&] {
-            try {
-                reativacr(a.nro, false);
-            } catch (const Terro &e) {
-                recusa(e.mensagem());
-            }
-        });
+        acao(dbgridcr, {.pergunta = QStringLiteral("O título selecionado será reativado ?!")},
+             [&] { reativacr(a.nro, false); });
         return;
     }
     if (!temacesso(152)) {
@@ -892,37 +861,21 @@ void Tfrmcr::baixa()
 void Tfrmcr::estorna()
 {
     const Tatualcr a = tituloatual(dm().tblcr);
-    if (!a.existe) {
-        recusa(QStringLiteral("Não existe título para estornar !"));
-        return;
-    }
-    if (!confirma(QStringLiteral("O título seleciona será estornado ?!")))
-        return;
-    executa(DBGridcrb, [&] {
-        try {
-            estornacr(a);
-        } catch (const Terro &e) {
-            recusa(e.mensagem());
-        }
-    });
+    acao(DBGridcrb,
+         {.existe = a.existe,
+          .semlinha = QStringLiteral("Não existe título para estornar !"),
+          .pergunta = QStringLiteral("O título seleciona será estornado ?!")},
+         [&] { estornacr(a); });
 }
 
 void Tfrmcr::reativa()
 {
     const Tatualcr a = tituloatual(dm().tblcr);
-    if (!a.existe) {
-        recusa(QStringLiteral("Não há título para reativar !"));
-        return;
-    }
-    if (!confirma(QStringLiteral("O título selecionado será reativado ?!")))
-        return;
-    executa(DBGridcra, [&] {
-        try {
-            reativacr(a.nro, true);
-        } catch (const Terro &e) {
-            recusa(e.mensagem());
-        }
-    });
+    acao(DBGridcra,
+         {.existe = a.existe,
+          .semlinha = QStringLiteral("Não há título para reativar !"),
+          .pergunta = QStringLiteral("O título selecionado será reativado ?!")},
+         [&] { reativacr(a.nro, true); });
 }
 
 void Tfrmcr::atualizaencargos()

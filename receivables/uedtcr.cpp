@@ -11,7 +11,7 @@
 #include "parties/ufiltrocli.h"
 #include "platform/ui/formulario.h"
 #include "receivables/uencargos.h"
-#include "receivables/ulistas.h"
+#include "app/ucodigos.h"
 #include "receivables/unotacr.h"
 #include "receivables/utitulocr.h"
 

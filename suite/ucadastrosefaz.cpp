@@ -172,8 +172,10 @@ Tretconscad consultacadastro(const Tcomponentenfe &c, const QString &uf, const Q
 {
     if (!ufvalida(uf))
         throw Terro(QStringLiteral("UF inválida: %1").arg(uf));
+    // Digits, and the capitals of an alphanumeric CNPJ.
     for (const QChar ch : cnpj)
-        if (!ch.isDigit() || ch.unicode() > 127)
+        if (!(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) &&
+            !(ch >= QLatin1Char('A') && ch <= QLatin1Char('Z')))
             throw Terro(QStringLiteral("CNPJ inválido: %1").arg(cnpj));
     const Tservicocadastro servico = servicocadastro(uf, c.ambiente);
 

@@ -115,7 +115,7 @@ Trespostarfb lerespostarfb(const QByteArray &json)
 
 Trespostarfb consultarfb(const QString &cnpj, const QString &captcha, const QString &sessao)
 {
-    QUrl url = endereco(QStringLiteral("/cnpj/") + apenasdigitos(cnpj));
+    QUrl url = endereco(QStringLiteral("/cnpj/") + chavedocumento(cnpj));
     if (!captcha.isEmpty() || !sessao.isEmpty()) {
         QUrlQuery q;
         q.addQueryItem(QStringLiteral("captcha"),

@@ -2,7 +2,7 @@
 
 // The public CNPJ registration of the federal revenue, read through a public service whose address
 // is the setting "rfb/endereco" (default https://receitaws.com.br/v1). The service answers
-// GET {address}/cnpj/{14 digits} with the registration in JSON ("status" "OK", or "ERROR" and a
+// GET {address}/cnpj/{14 characters} with the registration in JSON ("status" "OK", or "ERROR" and a
 // "message"), in the form the public CNPJ services share. A service that asks for a captcha hands
 // its picture at GET {address}/captcha (PNG, the session in the "X-Sessao" header) and takes the
 // typed text and the session in the query ("captcha", "sessao"); a service without one answers 404
@@ -48,6 +48,7 @@ struct Trespostarfb {
 // Reads an answer; texts with double blanks made single. Throws Terro when it is no JSON object.
 Trespostarfb lerespostarfb(const QByteArray &json);
 
-// Asks the service for the CNPJ (its digits are sent); a refusal comes back with ok false. Throws
+// Asks the service for the CNPJ (its 14 characters are sent, the letters of an alphanumeric one
+// among them); a refusal comes back with ok false. Throws
 // Terro when the service cannot be reached or answers with an error status.
 Trespostarfb consultarfb(const QString &cnpj, const QString &captcha, const QString &sessao);

@@ -312,17 +312,3 @@ bool baixaarquivo(const QString &pasta, const QString &arquivo)
         throw Terro(QStringLiteral("Não foi possível gravar o arquivo ") + destino);
     return true;
 }
-
-bool apagaarquivo(const QString &pasta, const QString &arquivo)
-{
-    if (!remoto()) {
-        const QString caminho = caminholocal(pasta, arquivo);
-        if (QFile::remove(caminho))
-            return true;
-        const QFileInfo info(caminho);
-        return !info.exists() && !info.isSymLink();
-    }
-    return respostaok(enviarequisicao(
-        requisicao(QStringLiteral("APAGA"), campo(QStringLiteral("pasta"), pasta) +
-                                                campo(QStringLiteral("arquivo"), arquivo))));
-}

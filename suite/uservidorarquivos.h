@@ -56,6 +56,3 @@ bool enviaarquivo(const QString &pasta, const QString &arquivo, const QString &o
 // there is no such file or it is empty (remote mode). In remote mode a failed exchange (no
 // connection, time-out, an error status) is an error, not an answer: it throws Terro.
 bool baixaarquivo(const QString &pasta, const QString &arquivo);
-// Removes the folder's file (request APAGA in remote mode); true when it is not there any more,
-// also when it never was.
-bool apagaarquivo(const QString &pasta, const QString &arquivo);

@@ -1,6 +1,7 @@
 #include "platform/store/condition.h"
 
 #include "platform/store/database.h"
+#include "platform/store/textsearch.h"
 #include "platform/store/values.h"
 
 #include <QDate>
@@ -33,7 +34,7 @@ struct Condition::Node {
         Nada,   // null
         Soma,   // + (concatenation or addition, decided by the column types)
         Menos,  // unary minus of something that is not a number literal
-        Funcao, // op: upper, lower or trim
+        Funcao, // op: upper, lower, trim or dobra
     };
     Tipo tipo = Tipo::Nada;
     QString op;
@@ -503,7 +504,7 @@ private:
             if (seguinte().simbolo("(")) {
                 if (t.e("textsearch"))
                     return leBusca();
-                if (t.e("upper") || t.e("lower") || t.e("trim")) {
+                if (t.e("upper") || t.e("lower") || t.e("trim") || t.e("dobra")) {
                     auto n = novo(Tipo::Funcao, pos);
                     n->op = t.texto.toLower();
                     avanca();
@@ -700,7 +701,9 @@ public:
         }
         case Tipo::Funcao: {
             const Sql v = comoTexto(escreve(*n.filhos.at(0)), n, n.op);
-            return {n.op + QLatin1Char('(') + v.sql + QLatin1Char(')'),
+            return {n.op == QLatin1String("dobra") ? dobra(v.sql)
+                                                   : n.op + QLatin1Char('(') + v.sql +
+                                                         QLatin1Char(')'),
                     Classe::Texto,
                     false,
                     false,
@@ -712,6 +715,15 @@ public:
 
 private:
     static Sql condicao(const QString &sql) { return {sql, Classe::Condicao, false, false, {}}; }
+
+    // dobra(text): the text with and without accents alike, in either case, as the word search
+    // compares it: on SQLite the function registered on the connection, on the server the same
+    // fold written out.
+    QString dobra(const QString &valor) const
+    {
+        return m_motor == Engine::SQLite ? QStringLiteral("dobra(") + valor + QLatin1Char(')')
+                                         : textSearchFoldSql(valor);
+    }
 
     static QString logico(bool v, bool numerico)
     {

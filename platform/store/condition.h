@@ -12,6 +12,8 @@
 // The condition language of filters and of the WHERE clauses the program writes:
 //   =  <>  <  <=  >  >=  like  is [not] null  =null  <>null  in (...)  and  or  not  ( )
 //   upper(...) lower(...) trim(...)   + (concatenation of texts, addition of numbers)
+//   dobra(...): the text folded as the word search folds it (no accents, upper case), so that
+//   "dobra(cidade) like 'SAO%'" finds "São Paulo" and "SAO PAULO" alike on both engines
 //   'text' with '' for a quote, numbers, true, false, null
 //   TEXTSEARCH('pattern' IN column)  (any case)
 // One real parser (tokens, then grammar); anything outside the grammar is refused with a Terro.

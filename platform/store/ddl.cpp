@@ -81,12 +81,13 @@ QString textIndexBeginningMark()
 
 QString textIndexName(const TableDef &table, Engine)
 {
-    return table.name + QStringLiteral("_termos");
+    return table.name + QStringLiteral("_vocabulos");
 }
 
 QStringList textIndexFormerNames(const TableDef &table, Engine engine)
 {
-    QStringList r{table.name + QStringLiteral("_palavras")};
+    // "_termos" kept its words with their accents.
+    QStringList r{table.name + QStringLiteral("_palavras"), table.name + QStringLiteral("_termos")};
     if (engine == Engine::PostgreSQL)
         r << table.name + QStringLiteral("_busca");
     return r;

@@ -35,6 +35,26 @@ const char *nomeEstado(TableState s)
     return "";
 }
 
+// The whole numbers whose digits begin with the typed ones ("12": 12, 120 to 129, 1200 to
+// 1299...), as ranges of the column, so that the index finds the first at once; empty when the
+// text is no such beginning (not digits, or a zero before other digits).
+QString faixasDoPrefixo(const QString &coluna, const QString &prefixo)
+{
+    if (prefixo.isEmpty() || prefixo.size() > 18 ||
+        (prefixo.size() > 1 && prefixo.startsWith(QLatin1Char('0'))))
+        return {};
+    for (QChar c : prefixo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return {};
+    QStringList faixas{coluna + QStringLiteral(" = ") + prefixo};
+    if (prefixo != QLatin1String("0"))
+        for (int mais = 1; prefixo.size() + mais <= 18; ++mais)
+            faixas << QStringLiteral("%1 BETWEEN %2%3 AND %2%4")
+                          .arg(coluna, prefixo, QString(mais, QLatin1Char('0')),
+                               QString(mais, QLatin1Char('9')));
+    return QLatin1Char('(') + faixas.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 // Letters and digits of ASCII only: the word index folds and splits these exactly as the search.
 bool palavraSimples(QStringView p)
 {
@@ -1265,10 +1285,12 @@ bool Tabela::findPrefix(const QString &prefix)
     requireActive();
     if (m_state != TableState::Browse)
         post();
-    const QStringList campos = orderFields();
-    if (campos.isEmpty())
+    // With no index named the order is the key's: its codes begin with the text as well.
+    const QStringList indice = orderFields();
+    const QString campo = indice.isEmpty() ? m_def.key : indice.first();
+    if (campo.isEmpty())
         return false;
-    const auto ref = resolve({}, campos.first());
+    const auto ref = resolve({}, campo);
     if (!ref)
         return false;
     // Only the names that begin with the text, between it and the text followed by the last
@@ -1278,13 +1300,18 @@ bool Tabela::findPrefix(const QString &prefix)
         const QString fim = prefix + QString::fromUcs4(U"\U0010FFFF", 1);
         p = posicaoDe(
             findFirst(ref->sql + QStringLiteral(" >= ? AND ") + ref->sql + QStringLiteral(" < ?"),
-                      {prefix, fim}, m_def.field(campos.first()) != nullptr));
+                      {prefix, fim}, m_def.field(campo) != nullptr));
+    } else if (ref->type == FieldType::Integer || ref->type == FieldType::AutoInc) {
+        const QString faixas = faixasDoPrefixo(ref->sql, prefix);
+        if (faixas.isEmpty())
+            return false;
+        p = posicaoDe(findFirst(faixas, {}));
     } else {
         p = posicaoDe(findFirst(ref->sql + QStringLiteral(" >= ?"), {prefix}));
     }
     if (p < 0)
         return false;
-    const QVariant achado = rowValue(p, campos.first());
+    const QVariant achado = rowValue(p, campo);
     if (achado.isNull() || !achado.toString().startsWith(prefix))
         return false;
     m_pos = p;

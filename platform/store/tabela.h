@@ -91,7 +91,8 @@ public:
     bool locate(const QStringList &fields, const QVariantList &values);
     // Exact match on the first fields of the active index.
     bool findKey(const QVariantList &values);
-    // The first row whose first index field begins with the text (case-sensitive).
+    // The first row whose first index field (the key when no index is named) begins with the
+    // text: case-sensitive; a whole number by its digits ("12" finds 12, else 120...).
     bool findPrefix(const QString &prefix);
     // The row with that key.
     bool gotoKey(qint64 key);

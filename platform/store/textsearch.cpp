@@ -1,6 +1,9 @@
 #include "platform/store/textsearch.h"
 
 #include <QChar>
+#include <QList>
+#include <set>
+#include <vector>
 #include <sqlite3.h>
 
 namespace tesorel::store {
@@ -56,7 +59,8 @@ QStringList palavras(QStringView texto)
     QString atual;
     porCaractere(texto, [&](char32_t c) {
         if (textSearchWordChar(c)) {
-            acrescenta(atual, textSearchFold(c));
+            if (const char32_t d = textSearchFold(c); d != 0)
+                acrescenta(atual, d);
         } else if (!atual.isEmpty()) {
             r << atual;
             atual.clear();
@@ -65,6 +69,80 @@ QStringList palavras(QStringView texto)
     if (!atual.isEmpty())
         r << atual;
     return r;
+}
+
+// The fold of every character below the last one it changes (the Angstrom sign, U+212B): built
+// once from Qt's decompositions; the characters changed, in order, serve the server's translate().
+struct Dobras {
+    std::vector<char32_t> tabela;
+    QString de, para, apagados;
+};
+
+const Dobras &dobras()
+{
+    static const Dobras d = [] {
+        constexpr char32_t fim = 0x2200;
+        Dobras r;
+        r.tabela.resize(fim);
+        std::set<char32_t> acentos;
+        for (char32_t c = 0; c < fim; ++c) {
+            r.tabela[c] = (c >= U'a' && c <= U'z') ? c - 32 : c;
+            if (c < 0x80 || c == 0x01E0 || c == 0x01E1) // the SQLite index keeps these two
+                continue;
+            // The whole canonical decomposition: a base and the accents after it.
+            QList<uint> partes{uint(c)};
+            while (QChar::decompositionTag(partes.first()) == QChar::Canonical) {
+                const QList<uint> base = QChar::decomposition(partes.first()).toUcs4();
+                partes = base + partes.mid(1);
+            }
+            char32_t base = partes.first();
+            if (base == 0x017F) // long s
+                base = U'S';
+            const bool letra = (base >= U'A' && base <= U'Z') || (base >= U'a' && base <= U'z');
+            if (!letra)
+                continue;
+            bool soAcentos = true;
+            for (qsizetype i = 1; i < partes.size(); ++i)
+                soAcentos = soAcentos && QChar::category(partes.at(i)) == QChar::Mark_NonSpacing;
+            if (!soAcentos)
+                continue;
+            r.tabela[c] = base >= U'a' ? base - 32 : base;
+            for (qsizetype i = 1; i < partes.size(); ++i)
+                acentos.insert(partes.at(i));
+        }
+        for (char32_t a : acentos)
+            r.tabela[a] = 0;
+        for (char32_t c = 0x80; c < fim; ++c) {
+            if (r.tabela[c] == c)
+                continue;
+            if (r.tabela[c] == 0) {
+                acrescenta(r.apagados, c);
+            } else {
+                acrescenta(r.de, c);
+                acrescenta(r.para, r.tabela[c]);
+            }
+        }
+        return r;
+    }();
+    return d;
+}
+
+void funcaoDobra(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const unsigned char *s = sqlite3_value_text(argv[0]);
+    if (s == nullptr) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QByteArray r =
+        textSearchFoldText(QString::fromUtf8(reinterpret_cast<const char *>(s),
+                                             sqlite3_value_bytes(argv[0])))
+            .toUtf8();
+    sqlite3_result_text(ctx, r.constData(), int(r.size()), SQLITE_TRANSIENT);
 }
 
 void funcaoSqlite(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -98,13 +176,21 @@ bool textSearchWordChar(char32_t c)
 
 char32_t textSearchFold(char32_t c)
 {
-    if (c >= U'a' && c <= U'z')
-        return c - 32;
-    if (c == 0x017F) // long s
-        return U'S';
-    if (c == 0x212A) // Kelvin sign
-        return U'K';
-    return c;
+    if (c < 0x80)
+        return (c >= U'a' && c <= U'z') ? c - 32 : c;
+    const Dobras &d = dobras();
+    return c < d.tabela.size() ? d.tabela[c] : c;
+}
+
+QString textSearchFoldText(QStringView text)
+{
+    QString r;
+    r.reserve(text.size());
+    porCaractere(text, [&r](char32_t c) {
+        if (const char32_t d = textSearchFold(c); d != 0)
+            acrescenta(r, d);
+    });
+    return r;
 }
 
 QStringList textSearchWords(QStringView text)
@@ -141,6 +227,8 @@ void registerSqliteFunctions(void *sqliteHandle)
     auto *db = static_cast<sqlite3 *>(sqliteHandle);
     sqlite3_create_function_v2(db, "textsearch", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                &funcaoSqlite, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "dobra", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               &funcaoDobra, nullptr, nullptr, nullptr);
 }
 
 QString textSearchSeparators()
@@ -170,9 +258,13 @@ QString textSearchSeparators()
 
 QString textSearchFoldSql(const QString &expressao)
 {
-    return QStringLiteral("translate(") + expressao +
-           QStringLiteral(", 'abcdefghijklmnopqrstuvwxyz\u017F\u212A', "
-                          "'ABCDEFGHIJKLMNOPQRSTUVWXYZSK')");
+    // The characters dropped come last in the first list, with none to take their place.
+    static const QString listas = []() -> QString {
+        const Dobras &d = dobras();
+        return QStringLiteral(", 'abcdefghijklmnopqrstuvwxyz") + d.de + d.apagados +
+               QStringLiteral("', 'ABCDEFGHIJKLMNOPQRSTUVWXYZ") + d.para + QStringLiteral("')");
+    }();
+    return QStringLiteral("translate(") + expressao + listas;
 }
 
 QString sqliteWordTokenizer()
@@ -196,7 +288,7 @@ QString sqliteWordTokenizer()
                  (categoria == QChar::Other_NotAssigned || categoria == QChar::Other_PrivateUse)))
                 acrescenta(separadores, c);
         }
-        return QStringLiteral("unicode61 remove_diacritics 0 categories 'L* M* Nd' tokenchars "
+        return QStringLiteral("unicode61 remove_diacritics 2 categories 'L* M* Nd' tokenchars "
                               "'*' separators '") +
                separadores + QLatin1Char('\'');
     }();

@@ -85,8 +85,10 @@ void Campo::insereDoUsuario(const QString &texto)
 {
     if (isReadOnly())
         return;
+    // Nothing the box takes (a letter in a number, a double quote) leaves it as it was, the
+    // selection included: a refused key erases nothing.
     const QString filtrado = filtra(texto);
-    if (filtrado.isEmpty() && !hasSelectedText())
+    if (filtrado.isEmpty())
         return;
     insert(filtrado);
 }

@@ -146,18 +146,20 @@ TEST_F(Senha, ABadgeSignsInAndAnUnknownBadgeIsSaid)
     EXPECT_TRUE(pedesenha(152, true));
     EXPECT_EQ(sessao().quem, 1);
 
-    // A valid badge nobody has: said, both fields emptied, the window waits.
+    // A valid badge nobody has: said, both fields emptied, the window waits for the next scan in
+    // the user field.
     bool vazio = false;
     teste::responde([&vazio](QWidget *w) {
         teste::digita(w, cracha(9));
         teste::enviaTecla(w, Qt::Key_Return);
         auto *f = static_cast<Tfrmsenha *>(w);
         vazio = f->edtuser->text().isEmpty() && f->edtsenha->text().isEmpty() && f->isVisible();
-        f->edtuser->setFocus();
-        teste::enviaTecla(w, Qt::Key_Escape);
+        teste::digita(w, cracha(2));
+        teste::enviaTecla(w, Qt::Key_Return);
     });
     teste::respondeTeclas({Qt::Key_Return}); // the message
-    EXPECT_FALSE(pedesenha(150, true));
+    EXPECT_TRUE(pedesenha(150, true));
+    EXPECT_EQ(sessao().quem, 2);
     EXPECT_TRUE(vazio);
     EXPECT_EQ(teste::mensagensVistas().value(3), QStringLiteral("Usuário não encontrado !"));
 

@@ -94,10 +94,10 @@ Tlancamento lancamento()
 
 TEST(CaixaLogica, CodesInListsAndThePeriodWithoutPassword)
 {
-    EXPECT_EQ(itemcodigo(7, QStringLiteral("CAIXA")), QStringLiteral("007 CAIXA"));
-    EXPECT_EQ(itemcodigo(1234, QStringLiteral("X")), QStringLiteral("234 X"));
-    EXPECT_EQ(codigodoitem(QStringLiteral("042 BANCO")), 42);
-    EXPECT_EQ(codigodoitem(QString()), 0);
+    EXPECT_EQ(itemdecodigo(7, QStringLiteral("CAIXA")), QStringLiteral("007 CAIXA"));
+    EXPECT_EQ(itemdecodigo(1234, QStringLiteral("X")), QStringLiteral("234 X"));
+    EXPECT_EQ(codigodalista(QStringLiteral("042 BANCO")), 42);
+    EXPECT_EQ(codigodalista(QString()), -1);
 
     fixarelogio(QDateTime(dia, QTime(8, 0)));
     const struct {

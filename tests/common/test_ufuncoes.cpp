@@ -369,6 +369,25 @@ TEST(Documentos, FormatsCpfCnpjAndIe)
               QStringLiteral("062.307.904/0081"));
 }
 
+TEST(Documentos, TheKeyALookUpSendsAndThePostcodeAsTheRegisterKeepsIt)
+{
+    const std::pair<const char *, const char *> chaves[] = {
+        {"12.ABC.345/01DE-35", "12ABC34501DE35"},
+        {"12abc34501de35", "12ABC34501DE35"},
+        {"11.222.333/0001-81", "11222333000181"},
+        {"111.444.777-35", "11144477735"},
+        {"12.ABC", "12"}, // no CNPJ: its digits
+    };
+    for (const auto &[texto, chave] : chaves)
+        EXPECT_EQ(chavedocumento(s(texto)), s(chave)) << texto;
+    const std::pair<const char *, const char *> ceps[] = {
+        {"01.310-100", "01310-100"}, {"01310100", "01310-100"}, {"01310-100", "01310-100"},
+        {"1310-100", "1310-100"},    {"0131A100", "0131A100"},  {"", ""},
+    };
+    for (const auto &[texto, cep] : ceps)
+        EXPECT_EQ(formatacep(s(texto)), s(cep)) << texto;
+}
+
 TEST(Documentos, GtinAndEan13CheckDigit)
 {
     // Odd positions add up to 16 and even positions to 10: 16 + 3 * 10 = 46, so 4.

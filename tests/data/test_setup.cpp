@@ -187,6 +187,15 @@ TEST_P(Instalacao, DemoDataIsCompleteValidAndTiedTogether)
     ASSERT_EQ(e.codigo, 0) << texto(e);
     EXPECT_TRUE(e.saida.contains(QStringLiteral("usuário ADMIN, senha ADMIN"))) << texto(e);
     EXPECT_TRUE(e.saida.contains(QStringLiteral("usuário CAIXA, senha 1234"))) << texto(e);
+    // The demo users beside the workspace, as the package's launcher shows them.
+    QFile leiame(QDir(pastaEstacao()).filePath(L("LEIA-ME.txt")));
+    ASSERT_TRUE(leiame.open(QIODevice::ReadOnly));
+    const QString usuarios = QString::fromUtf8(leiame.readAll());
+    EXPECT_TRUE(usuarios.contains(QStringLiteral("  Usuário: ADMIN   Senha: ADMIN   (acesso a "
+                                                 "tudo)\n")))
+        << usuarios.toStdString();
+    EXPECT_TRUE(usuarios.contains(QStringLiteral("  Usuário: CAIXA   Senha: 1234    (caixa)\n")))
+        << usuarios.toStdString();
     Database &db = dados();
 
     for (const char *t :
@@ -353,8 +362,11 @@ TEST_P(Instalacao, RecriaStartsOverWithADrawnAdministratorPassword)
 {
     ASSERT_EQ(executa(argumentos({L("--demo"), L("10"), L("--produtos"), L("70")})).codigo, 0);
     EXPECT_EQ(linhas(dados(), L("produtos")), 70);
+    ASSERT_TRUE(QFile::exists(QDir(pastaEstacao()).filePath(L("LEIA-ME.txt"))));
     const Execucao e = executa(argumentos({L("--recria")}));
     ASSERT_EQ(e.codigo, 0) << texto(e);
+    // The demo's users are gone, and the drawn password is written nowhere.
+    EXPECT_FALSE(QFile::exists(QDir(pastaEstacao()).filePath(L("LEIA-ME.txt"))));
     EXPECT_EQ(linhas(dados(), L("cliente")), 0);
     EXPECT_EQ(linhas(dados(), L("cr")), 0);
     EXPECT_EQ(linhas(dados(), L("cidades")), 5570);

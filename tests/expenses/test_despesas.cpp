@@ -496,9 +496,9 @@ TEST(RegrasDespesas, DatesAwayFromTodayAndCodeLists)
     for (auto [dias, fora] : {std::pair{0, false}, std::pair{30, false}, std::pair{-30, false},
                               std::pair{31, true}, std::pair{-31, true}})
         EXPECT_EQ(dataforadoprazo(h.addDays(dias), h), fora) << dias;
-    EXPECT_EQ(itemcodigo(7, QStringLiteral("CAIXA")), QStringLiteral("007 CAIXA"));
-    EXPECT_EQ(itemcodigo(1234, QStringLiteral("X")), QStringLiteral("234 X"));
-    EXPECT_EQ(codigodoitem(QStringLiteral("012 BANCO")), 12);
-    EXPECT_EQ(codigodoitem(QStringLiteral("000 - Tudo")), 0);
-    EXPECT_EQ(codigodoitem(QString()), 0);
+    EXPECT_EQ(itemdecodigo(7, QStringLiteral("CAIXA")), QStringLiteral("007 CAIXA"));
+    EXPECT_EQ(itemdecodigo(1234, QStringLiteral("X")), QStringLiteral("234 X"));
+    EXPECT_EQ(codigodalista(QStringLiteral("012 BANCO")), 12);
+    EXPECT_EQ(codigodalista(QStringLiteral("000 - Tudo")), 0);
+    EXPECT_EQ(codigodalista(QString()), -1);
 }

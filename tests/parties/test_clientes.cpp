@@ -6,6 +6,7 @@
 #include "platform/store/ddl.h"
 #include "platform/store/modelo_grade.h"
 #include "suite/uservidorarquivos.h"
+#include "suite/uwebservice.h"
 #include "tests/suite/fakewebservice.h"
 #include "tests/support/ambiente.h"
 #include "data/uoperacao.h"
@@ -42,9 +43,10 @@ TEST(Clientes, SearchPatternsAndFilters)
     f.representante = QStringLiteral("7");
     f.clientes = 0;
     f.fornecedores = 1;
-    EXPECT_EQ(condicaofiltro(f),
-              QStringLiteral("codigo>0  and nome like 'JOAO%' and upper(contato) like '%ANA%' and "
-                             "codigo_representante=7 and cliente=true and fornecedor<>true"));
+    EXPECT_EQ(condicaofiltro(f), QStringLiteral("codigo>0  and dobra(nome) like 'JOAO%' and "
+                                                "dobra(contato) like '%ANA%' and "
+                                                "codigo_representante=7 and cliente=true and "
+                                                "fornecedor<>true"));
 
     // Cities as their table keeps them.
     EXPECT_EQ(chavecidade(QStringLiteral("São João d'Aliança")),
@@ -56,6 +58,54 @@ TEST(Clientes, SearchPatternsAndFilters)
     EXPECT_TRUE(
         validagtin(idcliente(123456789, 12))); // codes longer than 8 digits keep the right ones
     EXPECT_TRUE(idcliente(123456789, 12).startsWith(QStringLiteral("541223456789")));
+}
+
+TEST(Clientes, WhatALookUpGivesIsFittedToTheRecordAndWhatWasCutIsNamed)
+{
+    const struct {
+        const char *texto;
+        int tamanho;
+        const char *esperado;
+    } cortes[] = {
+        {"RUA A", 10, "RUA A"},
+        {"AVENIDA PAULISTA", 10, "AVENIDA"},
+        {"AVENIDA PAULISTA", 7, "AVENIDA"},
+        {"AVENIDA PAULISTA", 8, "AVENIDA"},
+        {"SUPERCALIFRAGILISTICO", 5, "SUPER"},
+    };
+    for (const auto &c : cortes)
+        EXPECT_EQ(cortanapalavra(QString::fromUtf8(c.texto), c.tamanho),
+                  QString::fromUtf8(c.esperado))
+            << c.texto << " " << c.tamanho;
+
+    TCadastro_cliente c;
+    c.nome = QStringLiteral("NOVA LOJA LTDA");
+    c.endereco =
+        QStringLiteral("AVENIDA BRIGADEIRO FARIA LIMA, CONJUNTO EMPRESARIAL TORRE NORTE 1500");
+    c.complemento = QStringLiteral("SALA 1204 ANDAR 12 BLOCO");
+    c.numero = QStringLiteral("1500A");
+    c.cep = QStringLiteral("01.310-100");
+    c.cidade = QStringLiteral("São Paulo");
+    c.email = QStringLiteral(" Contato@NovaLoja.COM.br ");
+    EXPECT_EQ(ajustaconsulta(c),
+              (QStringList{QStringLiteral("Endereço: AVENIDA BRIGADEIRO FARIA LIMA, CONJUNTO "
+                                          "EMPRESARIAL TORRE NORTE 1500"),
+                           QStringLiteral("Complemento: SALA 1204 ANDAR 12 BLOCO")}));
+    EXPECT_EQ(c.endereco, QStringLiteral("AVENIDA BRIGADEIRO FARIA LIMA, CONJUNTO"));
+    EXPECT_EQ(c.complemento, QStringLiteral("SALA 1204"));
+    EXPECT_EQ(c.numero, QStringLiteral("1500"));
+    EXPECT_EQ(c.cep, QStringLiteral("01310-100"));
+    EXPECT_EQ(c.cidade, QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(c.email, QStringLiteral("contato@novaloja.com.br"));
+    EXPECT_EQ(c.nome, QStringLiteral("NOVA LOJA LTDA"));
+
+    // A postcode that is no 8 digits stays as it came; so does what already fits.
+    TCadastro_cliente d;
+    d.cep = QStringLiteral("1310-100");
+    d.endereco = QStringLiteral("RUA A");
+    EXPECT_TRUE(ajustaconsulta(d).isEmpty());
+    EXPECT_EQ(d.cep, QStringLiteral("1310-100"));
+    EXPECT_EQ(d.endereco, QStringLiteral("RUA A"));
 }
 
 namespace {
@@ -202,8 +252,9 @@ TEST_P(Cadastro, TheFilterFindsContactsAndTheNotesTheRecordWrites)
     const qint64 codigo = salvacli(d, true);
     const std::pair<const char *, std::vector<int>> casos[] = {
         {"joão", {int(codigo)}},
-        {"JOAO", {}}, // an accent is no other letter
+        {"JOAO", {int(codigo)}}, // with or without its accent
         {"silva", {int(codigo)}},
+        {"JUAO", {}},
     };
     for (const auto &[contato, esperados] : casos) {
         Tfiltrocli f;
@@ -214,6 +265,7 @@ TEST_P(Cadastro, TheFilterFindsContactsAndTheNotesTheRecordWrites)
         {"BOLETO", {int(codigo)}},
         {"ATENÇÃO", {int(codigo)}},
         {"SÓ ENTREGA À TARDE", {int(codigo)}},
+        {"so entrega a tarde", {int(codigo)}},
         {"PIX", {}},
     };
     for (const auto &[obs, esperados] : notas) {
@@ -232,6 +284,74 @@ TEST_P(Cadastro, TheFilterFindsContactsAndTheNotesTheRecordWrites)
     if (dm().local()) {
         EXPECT_TRUE(recebetexto(pastadocumentos(), arquivonotacli(QString::number(codigo)))
                         .startsWith(QStringLiteral("Prefere boleto.")));
+    }
+}
+
+// What a clerk types or a look-up brings, with or without accents and in either case, finds the
+// same parties in the word search and in every box of the filter.
+TEST_P(Cadastro, EverySearchAndFilterMatchesWithAndWithoutAccents)
+{
+    amb->executa(QStringLiteral("UPDATE cliente SET cidade='SAO PAULO' WHERE codigo=10"));
+    // A spelling written before the register kept the list's.
+    amb->executa(QStringLiteral(
+        "UPDATE cliente SET nome='JOSÉ ANTÔNIO', cidade='SÃO PAULO' WHERE codigo=11"));
+    amb->executa(QStringLiteral("UPDATE cliente SET obs='Entrega após às 18h' WHERE codigo=13"));
+    const std::pair<const char *, std::vector<int>> palavras[] = {
+        {"SÃO PAULO", {10, 11}}, {"SAO PAULO", {10, 11}}, {"são paulo", {10, 11}},
+        {"JOSE ANT", {11}},      {"JOSÉ", {11}},          {"ANTONIO JOSE", {11}},
+        {"SAU PAULO", {}},
+    };
+    for (const auto &[busca, esperados] : palavras)
+        for (const char *ordem : {"", "codigo", "nome"}) {
+            std::vector<int> achados = codigos(
+                filtrobuscacli(padraobusca(QString::fromUtf8(busca))), QString::fromLatin1(ordem));
+            std::sort(achados.begin(), achados.end());
+            EXPECT_EQ(achados, esperados) << busca << " " << ordem;
+        }
+
+    const struct {
+        QString Tfiltrocli::*caixa;
+        const char *texto;
+        std::vector<int> esperados;
+    } filtros[] = {
+        {&Tfiltrocli::cidade, "SÃO PAULO", {10, 11}},
+        {&Tfiltrocli::cidade, "sao paulo", {10, 11}},
+        {&Tfiltrocli::nome, "JOSE", {11}},
+        {&Tfiltrocli::nome, "JOSÉ ANTÔNIO", {11}},
+        {&Tfiltrocli::busca, "ENTREGA APÓS", {13}},
+        {&Tfiltrocli::busca, "entrega apos", {13}},
+        {&Tfiltrocli::obs, "ÀS 18H", {13}},
+    };
+    for (const auto &c : filtros) {
+        Tfiltrocli f;
+        f.*(c.caixa) = QString::fromUtf8(c.texto);
+        EXPECT_EQ(codigos(condicaofiltro(f)), c.esperados) << c.texto;
+    }
+}
+
+TEST_P(Cadastro, TheRegisterKeepsOneSpellingPerCityAndOneFormPerPostcode)
+{
+    teste::FakeWebService ws;
+    const struct {
+        const char *cidade, *cep;
+        const char *cidadeGravada, *cepGravado;
+    } casos[] = {
+        {"SÃO PAULO", "01.310-100", "SAO PAULO", "01310-100"},
+        {"Mogi-Guaçu", "13840000", "MOGI GUACU", "13840-000"},
+        {"", "1310-100", "", "1310-100"}, // no postcode of 8 digits: as typed
+    };
+    for (const auto &c : casos) {
+        Tdadoscli d;
+        d.nome = QStringLiteral("LOJA");
+        d.cidade = QString::fromUtf8(c.cidade);
+        d.cep = QString::fromUtf8(c.cep);
+        const qint64 codigo = salvacli(d, true);
+        const QString onde = QStringLiteral(" FROM cliente WHERE codigo=") + QString::number(codigo);
+        EXPECT_EQ(amb->banco().scalar(QStringLiteral("SELECT cidade") + onde).toString(),
+                  QString::fromUtf8(c.cidadeGravada));
+        EXPECT_EQ(amb->banco().scalar(QStringLiteral("SELECT cep") + onde).toString(),
+                  QString::fromUtf8(c.cepGravado));
+        EXPECT_EQ(d.cidade, QString::fromUtf8(c.cidadeGravada)); // what the window shows after
     }
 }
 
@@ -422,8 +542,8 @@ TEST_P(Cadastro, WordsOfOneOrTwoLettersAreFoundAsAnyOther)
         {"ZZ", {}},
         {"5", {13}},
         {"N 5", {13}},
-        {"JOSÉ", {13}},
-        {"BONIFÁCIO JOSÉ", {13}},
+        {"BONIFÁCIO", {13}},
+        {"BONIFACIO JOSÉ", {13}},
     };
     for (const auto &[busca, esperados] : casos)
         for (const char *ordem : {"", "codigo", "nome"})
@@ -450,18 +570,19 @@ TEST_P(Cadastro, WordsOfEveryScriptAreFoundAlikeWithAndWithoutTheWordIndex)
                QStringLiteral(" IN nome)");
     };
     const std::pair<QString, std::vector<int>> casos[] = {
-        {busca("NGUYỄN VAN"), {20}},
+        {busca("NGUYỄN VAN"), {20, 21}},
         {busca("NGUY"), {20, 21}},
         {busca("ПРИВЕТ"), {22}},
         {busca("中文"), {23}},
         {busca("中"), {23}},
-        {palavra("nguyễn"), {}}, // letters beyond ASCII match as written
+        {palavra("nguyễn"), {20, 21}}, // Latin letters with and without accents, any case
+        {palavra("привет"), {}},       // the others as written
         {palavra("A"), {}},
         {palavra("A*B"), {24}},
         {palavra("A*"), {12, 13, 21, 24}},
         {palavra("A**"), {24}},
-        {palavra("JOSE"), {11}},
-        {palavra("JOSE\u0301"), {25}},
+        {palavra("JOSE"), {11, 25}},
+        {palavra("JOSE\u0301"), {11, 25}},
         {palavra("SILVA"), {10, 25}},
     };
     const auto confere = [&] {

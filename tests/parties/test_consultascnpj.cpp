@@ -56,6 +56,11 @@ Response sefaz(const Request &r)
                          "JOÃO LTDA</xNome><xFant>SÃO JOÃO</xFant><ender><xLgr>AVENIDA BRASIL"
                          "</xLgr><nro>2000</nro><xCpl>LOJA 2</xCpl><xBairro>JARDIM</xBairro><xMun>"
                          "SAO PAULO</xMun><CEP>1310100</CEP></ender></infCad>");
+    else if (r.body.contains("<CNPJ>12ABC34501DE35</CNPJ>"))
+        corpo = envelope("<cStat>111</cStat><xMotivo>Uma ocorrência</xMotivo><infCad><IE>"
+                         "110042490114</IE><CNPJ>12ABC34501DE35</CNPJ><UF>SP</UF><xNome>NOVA "
+                         "LOJA LTDA</xNome><ender><xLgr>RUA A</xLgr><nro>1</nro><xMun>SÃO PAULO"
+                         "</xMun><CEP>1310100</CEP></ender></infCad>");
     else if (r.body.contains("<CNPJ>11444777000161</CNPJ>"))
         corpo = envelope("<cStat>111</cStat><xMotivo>Nenhuma</xMotivo>");
     else
@@ -78,10 +83,17 @@ Response rfb(const Request &r)
 {
     if (r.path() == "/v1/captcha")
         return Response(200, "image/png", pngcaptcha(), {{"X-Sessao", "s123"}});
-    if (r.path() != "/v1/cnpj/11222333000181")
+    if (r.path() != "/v1/cnpj/11222333000181" && r.path() != "/v1/cnpj/12ABC34501DE35")
         return Response(404, "text/plain", "nao");
     if (!r.rawQuery().contains("captcha=AB12") || !r.rawQuery().contains("sessao=s123"))
         return Response(200, "application/json", R"({"status":"ERROR","message":"Captcha"})");
+    // A registration whose address and complement are longer than the record keeps them.
+    if (r.path() == "/v1/cnpj/12ABC34501DE35")
+        return Response(200, "application/json; charset=utf-8", R"({"status":"OK",
+        "nome":"NOVA LOJA LTDA","logradouro":"AVENIDA BRIGADEIRO FARIA LIMA, CONJUNTO EMPRESARIAL TORRE NORTE 1500",
+        "numero":"1500","complemento":"SALA 1204 ANDAR 12 BLOCO","cep":"01.310-100",
+        "bairro":"JARDIM PAULISTANO","municipio":"SÃO PAULO","uf":"SP",
+        "email":"Contato@NovaLoja.COM.br","telefone":"(11) 3333-4444"})");
     return Response(200, "application/json; charset=utf-8", R"({"status":"OK","tipo":"MATRIZ",
         "porte":"DEMAIS","nome":"LOJA SÃO JOÃO LTDA","fantasia":"SÃO JOÃO","abertura":"31/07/1998",
         "atividade_principal":[{"code":"47.89-0-99","text":"Varejo"}],
@@ -258,7 +270,7 @@ TEST_F(Consultas, RecordButtonsFillTheRecordAndACancelLeavesItUntouched)
     f.btbuscacnpj->click();
     EXPECT_EQ(f.edtnome->text(), QStringLiteral("LOJA SÃO JOÃO LTDA"));
     EXPECT_EQ(f.edtfantasia->text(), QStringLiteral("SÃO JOÃO"));
-    EXPECT_EQ(f.edtcep->text(), QStringLiteral("01310100"));
+    EXPECT_EQ(f.edtcep->text(), QStringLiteral("01310-100"));
     EXPECT_EQ(f.edtie->text(), QStringLiteral("110042490114"));
     EXPECT_EQ(f.edtcnpj->text(), QStringLiteral("11.222.333/0001-81"));
 
@@ -299,6 +311,94 @@ TEST_F(Consultas, RecordButtonsFillTheRecordAndACancelLeavesItUntouched)
     });
     f.btbuscacnpjrfb->click();
     EXPECT_EQ(f.edtnome->text(), QStringLiteral("DIGITADO"));
+}
+
+TEST_F(Consultas, AnAlphanumericCnpjIsSentByBothLookUpsAndTheirLongAnswersAreCutAtAWord)
+{
+    Tfrmcadcli f;
+    f.novo = true;
+    ativa(&f);
+    f.edtcnpj->setText(QStringLiteral("12.ABC.345/01DE-35"));
+    f.edtuf->setText(QStringLiteral("SP"));
+
+    // The state's register: the CNPJ with its letters, typed in either case, sent as it is.
+    teste::responde([](QWidget *w) {
+        auto *j = qobject_cast<Tfrmbuscacnpjsefaz *>(w);
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->edtcnpj->text(), QStringLiteral("12ABC34501DE35"));
+        j->edtcnpj->selectAll();
+        teste::digita(j, QStringLiteral("12abc34501de35"));
+        EXPECT_EQ(j->edtcnpj->text(), QStringLiteral("12ABC34501DE35"));
+        teste::enviaTeclas(j, {Qt::Key_Return, Qt::Key_Return}); // to the UF, then the query
+        j->btok->click();
+    });
+    f.btbuscacnpj->click();
+    ASSERT_EQ(sefazfake->pedidos().size(), 1);
+    EXPECT_TRUE(sefazfake->pedidos().first().body.contains("<CNPJ>12ABC34501DE35</CNPJ>"));
+    EXPECT_EQ(f.edtnome->text(), QStringLiteral("NOVA LOJA LTDA"));
+    EXPECT_EQ(f.edtcnpj->text(), QStringLiteral("12.ABC.345/01DE-35"));
+    // The postcode in the record's form, the city as the list spells it.
+    EXPECT_EQ(f.edtcep->text(), QStringLiteral("01310-100"));
+    EXPECT_EQ(f.edtcidade->text(), QStringLiteral("SAO PAULO"));
+
+    // The federal revenue: the same CNPJ; what does not fit is cut at a word and named.
+    QString avisados;
+    teste::responde([](QWidget *w) {
+        auto *j = qobject_cast<Tfrmconsultacnpjcaptcha *>(w);
+        ASSERT_NE(j, nullptr);
+        EXPECT_EQ(j->edtcnpj->text(), QStringLiteral("12.ABC.345/01DE-35"));
+        j->edtcaptcha->setText(QStringLiteral("AB12"));
+        teste::enviaTecla(j->edtcaptcha, Qt::Key_Return);
+        j->btok->click();
+    });
+    teste::responde([&avisados](QWidget *w) {
+        avisados = w->findChild<QPlainTextEdit *>()->toPlainText();
+        teste::enviaTecla(w, Qt::Key_Return);
+    });
+    f.btbuscacnpjrfb->click();
+    EXPECT_TRUE(rfbfake->pedidos().last().path() == "/v1/cnpj/12ABC34501DE35");
+    EXPECT_EQ(f.edtendereco->text(), QStringLiteral("AVENIDA BRIGADEIRO FARIA LIMA, CONJUNTO"));
+    EXPECT_EQ(f.edtcomplemento->text(), QStringLiteral("SALA 1204"));
+    EXPECT_EQ(avisados, QStringLiteral("Endereço: AVENIDA BRIGADEIRO FARIA LIMA, CONJUNTO "
+                                       "EMPRESARIAL TORRE NORTE 1500\n"
+                                       "Complemento: SALA 1204 ANDAR 12 BLOCO"));
+    EXPECT_EQ(f.edtemail->text(), QStringLiteral("contato@novaloja.com.br"));
+    EXPECT_EQ(f.edtcep->text(), QStringLiteral("01310-100"));
+    EXPECT_EQ(f.edtcidade->text(), QStringLiteral("SAO PAULO"));
+
+    // Stored as shown.
+    f.btsalva->click();
+    tesorel::store::Database &db = amb->banco();
+    const QString onde = QStringLiteral(" FROM cliente WHERE cnpj='12.ABC.345/01DE-35'");
+    const auto coluna = [&](const char *c) {
+        return db.scalar(QStringLiteral("SELECT ") + QLatin1String(c) + onde).toString();
+    };
+    EXPECT_EQ(coluna("cep"), QStringLiteral("01310-100"));
+    EXPECT_EQ(coluna("endereco"), QStringLiteral("AVENIDA BRIGADEIRO FARIA LIMA, CONJUNTO"));
+    EXPECT_EQ(coluna("complemento"), QStringLiteral("SALA 1204"));
+    EXPECT_EQ(coluna("email"), QStringLiteral("contato@novaloja.com.br"));
+    EXPECT_EQ(coluna("cidade"), QStringLiteral("SAO PAULO"));
+    EXPECT_EQ(coluna("ie"), QStringLiteral("110.042.490.114"));
+}
+
+TEST_F(Consultas, WithoutACaptchaEnterInTheCnpjRunsTheQuery)
+{
+    teste::FakeServico aberto([](const Request &r) {
+        if (r.path() == "/v1/captcha")
+            return Response(404, "text/plain", "nao");
+        return r.path() == "/v1/cnpj/11222333000181"
+                   ? Response(200, "application/json", R"({"status":"OK","nome":"LOJA ABERTA"})")
+                   : Response(404, "text/plain", "nao");
+    });
+    teste::Variavel endereco("TESOREL_RFB_ENDERECO",
+                             (aberto.endereco() + QStringLiteral("/v1")).toUtf8());
+    Tfrmconsultacnpjcaptcha j;
+    ativa(&j);
+    EXPECT_FALSE(j.edtcaptcha->isEnabled());
+    EXPECT_EQ(j.focusWidget(), j.edtcnpj);
+    teste::digita(&j, QStringLiteral("11222333000181"));
+    teste::enviaTecla(&j, Qt::Key_Return);
+    EXPECT_EQ(j.EditRazaoSocial->text(), QStringLiteral("LOJA ABERTA"));
 }
 
 TEST_F(Consultas, PurchaseDanfeInThePreviewOrWhatIsMissing)

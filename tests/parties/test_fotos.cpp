@@ -347,13 +347,13 @@ TEST_P(Fotos, ACapturedPictureIsStoredShownExportedAndDeleted)
     EXPECT_EQ(conteudo(destino), jpeg);
     EXPECT_TRUE(QDir(pastatemp()).entryList(QDir::Files).isEmpty());
 
-    // Deleted: the row and the file.
+    // Deleted: the row goes, the file stays in the pictures folder (nothing asked of the server).
     teste::respondeTeclas({Qt::Key_Return});
     teste::enviaTecla(f->dbgridimagens, Qt::Key_Delete);
     EXPECT_EQ(teste::mensagensVistas().last(),
               QStringLiteral("A imagem selecionada será excluída ?!"));
     EXPECT_TRUE(linhas(10).isEmpty());
-    EXPECT_FALSE(QFile::exists(imagens() + QLatin1Char('/') + nome));
+    EXPECT_EQ(conteudo(imagens() + QLatin1Char('/') + nome), jpeg);
     EXPECT_EQ(f->dbgridimagens->model()->rowCount(), 0);
 }
 

@@ -172,7 +172,7 @@ TEST_F(JanelasCli, FilterWindowBuildsItsConditionAndItsKeys)
     f.btaplicar->click();
     EXPECT_EQ(dm().tblcliente->filter(),
               QStringLiteral(
-                  "codigo>0  and nome like 'MAR%' and codigo_representante=1 and cliente<>true "
+                  "codigo>0  and dobra(nome) like 'MAR%' and codigo_representante=1 and cliente<>true "
                   "and fornecedor=true"));
 
     Tfrmfiltro g;
@@ -442,6 +442,111 @@ TEST_F(JanelasCli, FunctionKeysTypedInTheNoteStayThere)
         EXPECT_EQ(marcas.at(i)->isChecked(), antes.at(i)) << marcas.at(i)->text().toStdString();
     EXPECT_EQ(f.edtobs->toPlainText(), QStringLiteral("paga em dia"));
     EXPECT_TRUE(f.isVisible());
+
+    // Ctrl+A is "CTRL+A - Lembrete" there too: the note is not selected, so typing goes on.
+    EXPECT_FALSE(f.cbalerta->isChecked());
+    teste::enviaTecla(&f, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(f.cbalerta->isChecked());
+    teste::digita(&f, QStringLiteral(", sempre"));
+    EXPECT_EQ(f.edtobs->toPlainText(), QStringLiteral("paga em dia, sempre"));
+}
+
+TEST_F(JanelasCli, ARefusedKeyLeavesTheSelectedTextAlone)
+{
+    Tfrmcadcli f;
+    ativa(&f);
+    f.edtnumero->setText(QStringLiteral("123"));
+    f.edtnome->setText(QStringLiteral("LOJA"));
+    for (auto [caixa, tecla] : {std::pair{f.edtnumero, "a"}, std::pair{f.edtnumero, "\""},
+                                std::pair{f.edtnome, "\""}}) {
+        const QString antes = caixa->text();
+        caixa->setFocus();
+        caixa->selectAll();
+        teste::digita(&f, QString::fromLatin1(tecla));
+        EXPECT_EQ(caixa->text(), antes) << tecla;
+        EXPECT_EQ(caixa->selectedText(), antes) << tecla;
+    }
+    teste::digita(&f, QStringLiteral("bar"));
+    EXPECT_EQ(f.edtnome->text(), QStringLiteral("BAR"));
+}
+
+// The registration comes before the state in the boxes' order: a company's is checked once the
+// state is known (from the city or typed), and a save waits for a state it fits.
+TEST_F(JanelasCli, ACompanysRegistrationIsCheckedOnceItsStateIsKnown)
+{
+    amb->executa(QStringLiteral("insert into cidades (id,uf,codigo,cidade) values "
+                                "('3550308','SP',1,'SAO PAULO')"));
+    Tfrmcadcli f;
+    ativa(&f);
+    f.edtcnpj->setFocus();
+    teste::digita(&f, QStringLiteral("11222333000181"));
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.edtie);
+    teste::digita(&f, QStringLiteral("110042490114"));
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_EQ(f.edtie->text(), QStringLiteral("110042490114")); // waits for the state
+    EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+    f.edtcidade->setFocus();
+    teste::digita(&f, QStringLiteral("são paulo"));
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_EQ(f.edtuf->text(), QStringLiteral("SP"));
+    EXPECT_EQ(f.edtie->text(), QStringLiteral("110.042.490.114"));
+    EXPECT_EQ(f.focusWidget(), f.edtcnpj);
+    EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+
+    // One that fits no state given is said when the state is typed, and kept to be mended.
+    f.edtuf->clear();
+    f.edtie->setFocus();
+    f.edtie->setText(QStringLiteral("110042490115"));
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_TRUE(teste::dialogosVistos().isEmpty());
+    f.edtuf->setFocus();
+    teste::digita(&f, QStringLiteral("sp"));
+    teste::respondeTeclas({Qt::Key_Return});
+    teste::enviaTecla(&f, Qt::Key_Return);
+    EXPECT_EQ(teste::mensagensVistas().value(0),
+              QStringLiteral("Inscrição estadual inválida para a UF !"));
+    EXPECT_EQ(f.edtie->text(), QStringLiteral("110042490115"));
+    EXPECT_EQ(f.focusWidget(), f.edtie);
+
+    // Saved only with a state it fits.
+    f.edtuf->clear();
+    teste::respondeTeclas({Qt::Key_Return});
+    f.btsalva->click();
+    EXPECT_EQ(teste::mensagensVistas().value(1),
+              QStringLiteral("Inscrição estadual inválida para a UF !"));
+    EXPECT_EQ(f.focusWidget(), f.edtuf);
+    EXPECT_EQ(f.edtcodigo->text(), QString());
+    f.edtie->setText(QStringLiteral("110042490114"));
+    f.edtuf->setText(QStringLiteral("SP"));
+    f.btsalva->click();
+    EXPECT_EQ(banco()
+                  .scalar(QStringLiteral("SELECT ie FROM cliente WHERE cnpj='11.222.333/0001-81'"))
+                  .toString(),
+              QStringLiteral("110.042.490.114"));
+}
+
+TEST_F(JanelasCli, InTheCodeOrderATypedCodeFindsItsRow)
+{
+    {
+        Tfrmbuscacli f;
+        f.show();
+        Tabela *t = dm().tblcliente;
+        teste::enviaTecla(f.dbgridforn, Qt::Key_F7);
+        teste::digita(f.dbgridforn, QStringLiteral("1"));
+        EXPECT_EQ(t->text(QStringLiteral("codigo")), QStringLiteral("10"));
+        teste::digita(f.dbgridforn, QStringLiteral("2"));
+        EXPECT_EQ(t->text(QStringLiteral("codigo")), QStringLiteral("12"));
+        EXPECT_FALSE(t->filtered()); // positioned, the list whole
+        EXPECT_EQ(t->recordCount(), 4);
+    }
+    Tfrmbuscaserv s;
+    s.show();
+    Tabela *t = dm().tblservicos;
+    teste::enviaTecla(s.dbgridserv, Qt::Key_F7);
+    teste::digita(s.dbgridserv, QStringLiteral("2"));
+    EXPECT_EQ(t->text(QStringLiteral("descricao")), QStringLiteral("TELE ENTREGA"));
+    EXPECT_FALSE(t->filtered());
 }
 
 TEST_F(JanelasCli, AfterAServiceIsPickedTheNextBoxTakesWhatIsTyped)

@@ -111,6 +111,31 @@ TEST(Campos, TheRulesHoldForTypedPastedAndDroppedText)
             EXPECT_EQ(c->text(), QString::fromUtf8(caso.esperado));
         }
     }
+    // A key the box refuses is ignored: the selected text it would have replaced stays; one it
+    // takes replaces the selection.
+    const struct {
+        const char *nome;
+        std::function<void(Campo *)> prepara;
+        const char *tecla;
+        const char *esperado;
+    } selecionados[] = {
+        {"a letter in a number", [](Campo *c) { comocodigo(c, 8); }, "a", "123"},
+        {"a double quote in a text", [](Campo *c) { comotexto(c, 10); }, "\"", "123"},
+        {"a digit in a number", [](Campo *c) { comocodigo(c, 8); }, "7", "7"},
+    };
+    for (const auto &caso : selecionados) {
+        SCOPED_TRACE(caso.nome);
+        QWidget janela;
+        auto *c = new Campo(&janela);
+        caso.prepara(c);
+        ativa(&janela);
+        c->setText(QStringLiteral("123"));
+        c->setFocus();
+        c->selectAll();
+        teste::digita(c, QString::fromUtf8(caso.tecla));
+        EXPECT_EQ(c->text(), QString::fromUtf8(caso.esperado));
+    }
+
     // Text the program sets is never cut: a rate is wider than what is typed.
     Campo c;
     comotaxa(&c, 9);

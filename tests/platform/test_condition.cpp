@@ -660,6 +660,33 @@ TEST_P(Condicoes, TypedValuesPutThroughLiteralAreMatchedLiterally)
               std::vector<int>{12});
 }
 
+TEST_P(Condicoes, DobraComparesWithAndWithoutAccentsAndCase)
+{
+    insere(QStringLiteral("t"), {{"id", 20}, {"cidade", txt("São Paulo")}});
+    insere(QStringLiteral("t"), {{"id", 21}, {"cidade", txt("SÃO PAULO")}});
+    insere(QStringLiteral("t"), {{"id", 22},
+                                 {"nome", txt("José Antônio")},
+                                 {"descricao", txt("entrega após às 18h")}});
+    struct {
+        const char *condicao;
+        std::vector<int> ids;
+    } const casos[] = {
+        {"dobra(cidade) like 'SAO PAULO%'", {1, 4, 20, 21}},
+        {"dobra(cidade)=dobra('são paulo')", {1, 4, 20, 21}},
+        {"dobra(cidade)='SÃO PAULO'", {}}, // the folded side has no accent left
+        {"dobra(nome+fantasia) like '%JOSE ANT%'", {22}},
+        {"dobra(descricao) like '%ENTREGA APOS%'", {22}},
+        {"dobra(descricao) like '%APOS AS%' and dobra(cidade) is null", {22}},
+        // no other letter is taken for another
+        {"dobra(cidade) like 'SAU%'", {}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.condicao);
+        EXPECT_EQ(ids(u8(c.condicao)), c.ids);
+    }
+    EXPECT_THROW(emSql(Condition::parse(QStringLiteral("dobra(cliente)='X'")), motor()), Terro);
+}
+
 INSTANTIATE_TEST_SUITE_P(Motores, Condicoes, teste::ambosMotores(), teste::nomeMotor);
 
 // ---------------------------------------------------------------------------------------------

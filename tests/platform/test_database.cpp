@@ -189,17 +189,27 @@ TEST_P(Banco, TextsearchGivesTheSameAnswersOnBothEngines)
         {"123*", "RUA X, 12345-000", true},
         {"", "qualquer", true},
         {"X", "", false},
-        // letters and marks of every script are letters; ASCII letters alone match in either case
+        // letters and marks of every script are letters; Latin letters match with and without
+        // their accents, in either case; the others as written
         {"NGUYỄN VAN", "NGUYỄN VAN THI", true},
         {"NGUY", "NGUYỄN VAN THI", false},
         {"NGUY*", "NGUYỄN VAN THI", true},
-        {"nguyễn", "NGUYỄN VAN THI", false},
+        {"nguyễn", "NGUYỄN VAN THI", true},
+        {"NGUYEN", "NGUYỄN VAN THI", true},
+        {"JOSE* ANT*", "JOSÉ ANTÔNIO", true},
+        {"SÃO PAULO", "SAO PAULO", true},
+        {"após", "ENTREGA APOS AS 18H", true},
+        {"CONCEICAO", "conceição", true},
+        {"ǠB", "AB", false},
+        {"привет", "ПРИВЕТ", false},
         {"ПРИВЕТ", "MARIA DA SILVA", false},
         {"ПРИВЕТ", "ПРИВЕТ, МИР", true},
         {"中文", "ABC", false},
         {"中文", "中文 ABC", true},
         {"JOSE\u0301", "JOSE\u0301 DE ALENCAR", true},
-        {"JOSE", "JOSE\u0301 DE ALENCAR", false},
+        {"JOSE", "JOSE\u0301 DE ALENCAR", true},
+        {"JOSÉ", "JOSE\u0301 DE ALENCAR", true},
+        {"\u0301", "JOSE", true},
         {"١٢", "LOJA ١٢", true},
         {"N 5", "RUA 7, Nº5", true},
         {"SAO", "ſAO", true},
@@ -556,10 +566,13 @@ TEST(Palavras, TheSqliteIndexSplitsAndFoldsEveryCharacterAsTheSearch)
             // one word, whose character folds into ASCII only where the search folds it so
             const QList<uint> t = i < termos.size() ? termos.at(i).toUcs4() : QList<uint>();
             ++i;
+            // (an accent written apart is dropped by both)
             const char32_t dobrado = textSearchFold(c);
             const bool certo =
-                t.size() == 3 && t.at(0) == 'x' && t.at(2) == 'x' &&
-                (dobrado < 0x80 ? t.at(1) == uint(QChar::toLower(dobrado)) : t.at(1) >= 0x80);
+                dobrado == 0 ? t.size() == 2 && t.at(0) == 'x' && t.at(1) == 'x'
+                             : t.size() == 3 && t.at(0) == 'x' && t.at(2) == 'x' &&
+                                   (dobrado < 0x80 ? t.at(1) == uint(QChar::toLower(dobrado))
+                                                   : t.at(1) >= 0x80);
             ASSERT_TRUE(certo) << hex(c).toStdString() << " is a word character";
         } else {
             const bool certo = i + 1 < termos.size() && termos.at(i) == QLatin1String("x") &&

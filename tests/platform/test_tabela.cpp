@@ -182,6 +182,28 @@ TEST_P(TabelaTeste, LocateIsExactAndCaseSensitiveAndPrefixSearchFollowsTheIndex)
     EXPECT_FALSE(t->findPrefix(QStringLiteral("NOME001")));
     EXPECT_FALSE(t->findPrefix(QStringLiteral("ZZZ")));
     EXPECT_EQ(t->value(QStringLiteral("codigo")).toLongLong(), 1); // unchanged on a miss
+
+    // In the key's order (no index named) a code is found by its digits: itself, else the first
+    // code that begins with them; what is no code's beginning finds nothing.
+    db().exec(QStringLiteral("INSERT INTO cliente (codigo, nome) VALUES (120, 'A'), (1205, 'B')"));
+    t->setIndexName(QString());
+    const struct {
+        const char *digitado;
+        bool filtrado;
+        qint64 codigo; // 0: not found
+    } codigos[] = {
+        {"3", false, 3},     {"12", false, 12}, {"120", false, 120}, {"1205", false, 1205},
+        {"50", false, 5000}, {"31", false, 0},  {"012", false, 0},   {"1A", false, 0},
+        {"12", true, 0},     {"5", true, 5},    {"50", true, 5000},
+    };
+    for (const auto &c : codigos) {
+        SCOPED_TRACE(std::string(c.digitado) + (c.filtrado ? " filtered" : ""));
+        t->setFiltered(c.filtrado);
+        t->first();
+        const qint64 antes = t->currentKey();
+        EXPECT_EQ(t->findPrefix(QString::fromLatin1(c.digitado)), c.codigo != 0);
+        EXPECT_EQ(t->currentKey(), c.codigo != 0 ? c.codigo : antes);
+    }
 }
 
 TEST_P(TabelaTeste, AppendEditPostAndDeleteRoundTripEveryType)

@@ -273,10 +273,6 @@ TEST_F(Local, FilesAreCopiedToTheFolderAndBackToTemp)
     EXPECT_FALSE(baixaarquivo(imagens, QStringLiteral("cli_6.png")));
     EXPECT_FALSE(QFile::exists(pastatemp() + QStringLiteral("/cli_6.png")));
 
-    // Removed; a file already gone is no failure.
-    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_4.png")));
-    EXPECT_FALSE(QFile::exists(dados() + QStringLiteral("/imagens/cli_4.png")));
-    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_4.png")));
 }
 
 // --- The offer listener --------------------------------------------------------------------------
@@ -420,9 +416,14 @@ TEST_F(Remoto, APictureGoesUpThroughTheOfferAndComesDownTheSame)
     EXPECT_FALSE(baixaarquivo(imagens, QStringLiteral("cli_8.png")));
     EXPECT_FALSE(QFile::exists(pastatemp() + QStringLiteral("/cli_8.png")));
 
-    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_7.png")));
-    EXPECT_FALSE(QFile::exists(raiz() + QStringLiteral("/imagens/cli_7.png")));
-    EXPECT_TRUE(apagaarquivo(imagens, QStringLiteral("cli_7.png")));
+    // The suite's file server removes no file: a request to is refused and the file stays.
+    EXPECT_EQ(valortag(QStringLiteral("status"),
+                       enviarequisicao(QStringLiteral("<qel><req><tpreq>APAGA</tpreq><pasta>") +
+                                       imagens +
+                                       QStringLiteral("</pasta><arquivo>cli_7.png</arquivo></req>"
+                                                      "</qel>"))),
+              QStringLiteral("FALHA"));
+    EXPECT_EQ(conteudo(raiz() + QStringLiteral("/imagens/cli_7.png")), bytes);
 }
 
 TEST_F(Remoto, WhenTheOfferPortCannotBeOpenedNoUploadIsSent)
@@ -493,7 +494,6 @@ TEST_F(Remoto, NothingOutsideTheRootIsServedOrWritten)
         EXPECT_FALSE(enviaarquivo(c.pasta, c.arquivo, origem));
         EXPECT_THROW(baixaarquivo(c.pasta, c.arquivo), Terro);
         EXPECT_FALSE(QFile::exists(pastatemp() + QStringLiteral("/segredo.txt")));
-        EXPECT_FALSE(apagaarquivo(c.pasta, c.arquivo));
     }
     // The folders themselves: neither seen nor written into.
     for (const Caso &c : {casos[0], casos[1], casos[2], casos[3]}) {
@@ -544,7 +544,6 @@ TEST_F(Remoto, OnlyTheSuitesFoldersAreServedAndNeverADatabase)
         EXPECT_FALSE(gravatexto(QStringLiteral("sobrescrito"), c.pasta, c.arquivo));
         EXPECT_FALSE(enviaarquivo(c.pasta, c.arquivo, origem));
         EXPECT_THROW(baixaarquivo(c.pasta, c.arquivo), Terro);
-        EXPECT_FALSE(apagaarquivo(c.pasta, c.arquivo));
     }
     EXPECT_EQ(conteudo(raiz() + QStringLiteral("/dados.sqlite")), banco);
     EXPECT_EQ(conteudo(raiz() + QStringLiteral("/leiame.txt")), "raiz");

@@ -344,7 +344,7 @@ void Tservidorarquivos::atende(Tconexao *c, const Request &requisicao)
     }
     const bool conhecido = tipo == QLatin1String("PATH") || tipo == QLatin1String("RECTXT") ||
                            tipo == QLatin1String("ENVIO") || tipo == QLatin1String("UPLOAD") ||
-                           tipo == QLatin1String("DOWNLOAD") || tipo == QLatin1String("APAGA");
+                           tipo == QLatin1String("DOWNLOAD");
     if (!conhecido) {
         recusa(QStringLiteral("tipo desconhecido"), respostaxml(QStringLiteral("FALHA"), {}, 400));
         return;
@@ -392,16 +392,6 @@ void Tservidorarquivos::atende(Tconexao *c, const Request &requisicao)
         responde(c, ok());
     } else if (tipo == QLatin1String("DOWNLOAD")) {
         enviaarquivo(c, arquivo.caminho, descricao);
-    } else if (tipo == QLatin1String("APAGA")) {
-        // The name itself goes, never what a link of that name leads to (another picture).
-        const QString nomeado = pasta.caminho + QLatin1Char('/') + nome;
-        const QFileInfo info(nomeado);
-        if ((info.exists() || info.isSymLink()) && !QFile::remove(nomeado)) {
-            recusa(QStringLiteral("não foi possível apagar"), falha());
-            return;
-        }
-        registra(descricao + QStringLiteral(": OK"));
-        responde(c, ok());
     } else { // UPLOAD
         const QString oferta = valortag(QStringLiteral("origem"), texto);
         if (oferta.isEmpty()) {

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -130,6 +131,35 @@ bool incompleta(Database &db, const QStringList &existentes, const QString &marc
 {
     return existentes.contains(marca) &&
            !db.scalar(QStringLiteral("SELECT 1 FROM ") + quoteIdentifier(marca)).isValid();
+}
+
+// The demo users beside the demo workspace, as the package's demo launcher shows them. A real
+// setup writes none: its administrator's password is shown once and kept nowhere, and the notes
+// of a demo made in that folder before would name users that are gone.
+// False when it could not be written (the databases are made all the same).
+bool gravaLeiame(const QString &caminho, const QString &pasta, const QList<Usuario> &usuarios,
+                 bool demo)
+{
+    const QString titulo = QStringLiteral("Tesorel: área de demonstração em ");
+    if (!demo) {
+        QFile velho(caminho);
+        if (!velho.open(QIODevice::ReadOnly) ||
+            !QString::fromUtf8(velho.readLine()).startsWith(titulo))
+            return true; // none, or not ours
+        velho.close();
+        return velho.remove();
+    }
+    QString texto = titulo + pasta + QLatin1Char('\n');
+    const QList<int> todos = codigosAcesso();
+    for (const Usuario &u : usuarios)
+        if (!u.codenome.isEmpty())
+            texto += QStringLiteral("  Usuário: ") + u.codenome.leftJustified(8) +
+                     QStringLiteral("Senha: ") + u.senha.leftJustified(8) + QLatin1Char('(') +
+                     (u.acessos == todos ? QStringLiteral("acesso a tudo") : u.nome.toLower()) +
+                     QStringLiteral(")\n");
+    QSaveFile arquivo(caminho);
+    return arquivo.open(QIODevice::WriteOnly) && arquivo.write(texto.toUtf8()) >= 0 &&
+           arquivo.commit();
 }
 
 QString descricaoPg(const ConnectionSettings &s)
@@ -388,6 +418,8 @@ void instala(const Opcoes &o, QTextStream &saida)
             dados.db.exec(L("VACUUM (ANALYZE)"));
         }
         const qint64 msIndices = relogioIndices.elapsed();
+        const QString leiame = QDir(pastaTrabalho).filePath(L("LEIA-ME.txt"));
+        const bool leiameOk = gravaLeiame(leiame, pastaTrabalho, usuarios, o.demo > 0);
 
         // --- What was made ---
         saida << QStringLiteral("\nInstalação concluída em %1 s.\n")
@@ -428,6 +460,11 @@ void instala(const Opcoes &o, QTextStream &saida)
         else
             saida << QStringLiteral("Atenção: as senhas de demonstração são conhecidas; não use "
                                     "este banco com dados reais.\n");
+        if (o.demo > 0 && leiameOk)
+            saida << QStringLiteral("Os usuários de demonstração estão em %1.\n").arg(leiame);
+        else if (!leiameOk)
+            saida << QStringLiteral("Aviso: não foi possível %1 %2.\n")
+                         .arg(o.demo > 0 ? L("gravar") : L("apagar"), leiame);
         saida.flush();
     } catch (...) {
         dados.desfaz();

@@ -1,4 +1,4 @@
-#include "receivables/ulistas.h"
+#include "app/ucodigos.h"
 
 #include "common/ufuncoes.h"
 #include "platform/store/tabela.h"
@@ -9,18 +9,6 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTimer>
-
-QString itemdecodigo(qint64 codigo, const QString &descricao)
-{
-    return zeros(codigo, 3) + QLatin1Char(' ') + descricao;
-}
-
-int codigodalista(const QString &item)
-{
-    bool ok = false;
-    const int n = item.left(3).toInt(&ok);
-    return ok ? n : -1;
-}
 
 void preenchecodigos(QComboBox *lista, tesorel::store::Tabela *tabela)
 {
@@ -37,6 +25,27 @@ int itemdocodigo(const QComboBox *lista, qint64 codigo)
         if (codigodalista(lista->itemText(i)) == codigo)
             achado = i;
     return achado;
+}
+
+bool selecionacodigo(QComboBox *lista, qint64 codigo)
+{
+    const int i = itemdocodigo(lista, codigo);
+    if (i < 0)
+        return false;
+    lista->setCurrentIndex(i);
+    return true;
+}
+
+void listacodigos(QComboBox *lista, tesorel::store::Tabela *tabela, qint64 codigo)
+{
+    tabela->close();
+    tabela->setFilter(QString());
+    tabela->setFiltered(false);
+    tabela->setIndexName(QString());
+    tabela->open();
+    preenchecodigos(lista, tabela);
+    if (!selecionacodigo(lista, codigo) && lista->count() > 0)
+        lista->setCurrentIndex(0);
 }
 
 namespace {
