@@ -50,7 +50,7 @@ qint64 centavos(double v)
 }
 
 // Documents compared by their digits, zeros on the left meaning nothing.
-QString chavedocumento(const QString &d)
+QString chavedoextrato(const QString &d)
 {
     QString r;
     for (QChar c : d)
@@ -165,7 +165,7 @@ Tconciliacao conciliacao(qint64 conta, const QDate &inicio, const QDate &fim, in
             const int dias = int(qAbs(l.data.daysTo(r.data)));
             if (dias > folga)
                 continue;
-            const QString dl = chavedocumento(l.documento), dr = chavedocumento(r.documento);
+            const QString dl = chavedoextrato(l.documento), dr = chavedoextrato(r.documento);
             pares << Tpar{l.rid, r.nro, dias, !dl.isEmpty() && dl == dr};
         }
     }

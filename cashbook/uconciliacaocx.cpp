@@ -1,6 +1,7 @@
 #include "cashbook/uconciliacaocx.h"
 
 #include "app/ualerta.h"
+#include "app/ucodigos.h"
 #include "app/ujanela.h"
 #include "common/relogio.h"
 #include "common/ufuncoes.h"
@@ -84,23 +85,6 @@ void celula(QTableWidget *g, int linha, int coluna, const QString &texto, bool d
     if (cor.isValid())
         i->setForeground(cor);
     g->setItem(linha, coluna, i);
-}
-
-void preenchecodigos(QComboBox *lista, Tabela *t, qint64 escolhido)
-{
-    t->close();
-    t->setFilter(QString());
-    t->setFiltered(false);
-    t->open();
-    lista->clear();
-    for (t->first(); !t->eof(); t->next()) {
-        const qint64 codigo = t->value(QStringLiteral("codigo")).toLongLong();
-        lista->addItem(QString::number(codigo).rightJustified(3, QLatin1Char('0')) +
-                           QLatin1Char(' ') + t->text(QStringLiteral("descricao")),
-                       codigo);
-        if (codigo == escolhido)
-            lista->setCurrentIndex(lista->count() - 1);
-    }
 }
 
 } // namespace
@@ -215,8 +199,8 @@ void Tfrmconciliacao::abre()
     if (!d.qru->eof())
         escolhida = d.qru->value(QStringLiteral("conta")).toLongLong();
     d.qru->close();
-    preenchecodigos(cbconta, d.tblcontas, escolhida);
-    preenchecodigos(cbcc, d.tblcc, d.tblsistema->value(QStringLiteral("cccaixa")).toLongLong());
+    listacodigos(cbconta, d.tblcontas, escolhida);
+    listacodigos(cbcc, d.tblcc, d.tblsistema->value(QStringLiteral("cccaixa")).toLongLong());
     periodo.mes();
     atualiza();
     CadeiaFoco::vai(gridextrato);
@@ -224,7 +208,7 @@ void Tfrmconciliacao::abre()
 
 qint64 Tfrmconciliacao::conta() const
 {
-    return cbconta->currentData().toLongLong();
+    return codigodalista(cbconta->currentText());
 }
 
 bool Tfrmconciliacao::teclafuncao(int key, Qt::KeyboardModifiers)
@@ -439,7 +423,7 @@ void Tfrmconciliacao::lanca()
         return;
     }
     try {
-        lancaextrato(l, cbcc->currentData().toLongLong(), QStringLiteral("DEBITO EM CONTA"));
+        lancaextrato(l, codigodalista(cbcc->currentText()), QStringLiteral("DEBITO EM CONTA"));
     } catch (const Terro &e) {
         recusa(e.mensagem());
     }

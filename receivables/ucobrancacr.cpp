@@ -1,6 +1,7 @@
 #include "receivables/ucobrancacr.h"
 
 #include "app/ualerta.h"
+#include "app/ucodigos.h"
 #include "app/uimpressao.h"
 #include "app/ujanela.h"
 #include "common/ufuncoes.h"
@@ -164,32 +165,28 @@ void Tfrmcobranca::altera()
 void Tfrmcobranca::remessa()
 {
     Tabela *t = dm().tblbancos;
-    if (t->recordCount() == 0 || t->recNo() < 1) {
-        recusa(QStringLiteral("Cadastre o convênio do banco antes da remessa !"));
-        return;
-    }
-    if (!confirma(QStringLiteral("Gerar a remessa dos boletos dos títulos marcados ?!")))
-        return;
-    const qint64 codigo = t->value(QStringLiteral("codigo")).toLongLong();
-    executa(dbgridbancos, [&] {
-        try {
-            const Tremessa r = geraremessa(codigo, m_titulos, cbreenvia->isChecked());
-            exibealerta(QStringLiteral("Remessa nº %1 gravada em %2: %3 boleto(s), R$ %4")
-                                .arg(r.numero)
-                                .arg(r.arquivo)
-                                .arg(r.titulos)
-                                .arg(dinheiro(r.valor)) +
-                            (r.semboleto > 0 ? QStringLiteral(" (%1 título(s) marcado(s) sem "
-                                                              "boleto deste convênio ficaram de "
-                                                              "fora)")
-                                                   .arg(r.semboleto)
-                                             : QString()) +
-                            QStringLiteral(" !"),
-                        0);
-        } catch (const Terro &e) {
-            recusa(e.mensagem());
-        }
-    });
+    const qint64 codigo = t->recordCount() > 0 && t->recNo() > 0
+                              ? t->value(QStringLiteral("codigo")).toLongLong()
+                              : 0;
+    acao(dbgridbancos,
+         {.existe = codigo != 0,
+          .semlinha = QStringLiteral("Cadastre o convênio do banco antes da remessa !"),
+          .pergunta = QStringLiteral("Gerar a remessa dos boletos dos títulos marcados ?!")},
+         [&] {
+             const Tremessa r = geraremessa(codigo, m_titulos, cbreenvia->isChecked());
+             exibealerta(QStringLiteral("Remessa nº %1 gravada em %2: %3 boleto(s), R$ %4")
+                                 .arg(r.numero)
+                                 .arg(r.arquivo)
+                                 .arg(r.titulos)
+                                 .arg(dinheiro(r.valor)) +
+                             (r.semboleto > 0
+                                  ? QStringLiteral(" (%1 título(s) marcado(s) sem boleto deste "
+                                                   "convênio ficaram de fora)")
+                                        .arg(r.semboleto)
+                                  : QString()) +
+                             QStringLiteral(" !"),
+                         0);
+         });
 }
 
 void Tfrmcobranca::retorno()
@@ -306,20 +303,7 @@ Tfrmedtbanco::Tfrmedtbanco(const Tbanco &banco, QWidget *parent)
 
 void Tfrmedtbanco::abre()
 {
-    Tabela *c = dm().tblcontas;
-    c->close();
-    c->setFilter(QString());
-    c->setFiltered(false);
-    c->open();
-    cbconta->clear();
-    for (c->first(); !c->eof(); c->next()) {
-        const qint64 codigo = c->value(QStringLiteral("codigo")).toLongLong();
-        cbconta->addItem(QString::number(codigo).rightJustified(3, QLatin1Char('0')) +
-                             QLatin1Char(' ') + c->text(QStringLiteral("descricao")),
-                         codigo);
-        if (m_banco.conta && *m_banco.conta == codigo)
-            cbconta->setCurrentIndex(cbconta->count() - 1);
-    }
+    listacodigos(cbconta, dm().tblcontas, m_banco.conta.value_or(0));
     const tesorel::bank::Agreement &a = m_banco.acordo;
     cbbanco->setCurrentIndex(cbbanco->findData(int(a.bank)));
     edtdescricao->setText(m_banco.descricao);
@@ -351,7 +335,7 @@ void Tfrmedtbanco::btsalvarClick()
     b.acordo.wallet = edtcarteira->text().trimmed();
     b.acordo.variation = edtvariacao->text().trimmed();
     b.conta = cbconta->currentIndex() >= 0
-                  ? std::optional<qint64>(cbconta->currentData().toLongLong())
+                  ? std::optional<qint64>(codigodalista(cbconta->currentText()))
                   : std::nullopt;
     b.beneficiario = edtbeneficiario->text().trimmed();
     b.cnpj = edtcnpj->text().trimmed();
