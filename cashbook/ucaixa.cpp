@@ -8,6 +8,7 @@
 #include "app/umenu.h"
 #include "app/usenha.h"
 #include "cashbook/ubalanco.h"
+#include "cashbook/uconciliacaocx.h"
 #include "cashbook/uedtcaixa.h"
 #include "cashbook/ujanelascaixa.h"
 #include "cashbook/ulancamento.h"
@@ -207,6 +208,12 @@ Tfrmcaixa::Tfrmcaixa(QWidget *parent)
                        [this] { btresumoccClick(); });
     btprevisao = botao(lista, QStringLiteral("F4 - Previsão de caixa"), "btprevisao", Qt::Key_F4,
                        [this] { btprevisaoClick(); });
+    btconciliacao = botao(lista, QStringLiteral("F12 - Conciliação bancária"), "btconciliacao",
+                          Qt::Key_F12, [this] {
+                              Tfrmconciliacao f(this);
+                              f.exec();
+                              atualiza(listaatual());
+                          });
     btvolta = botao(lista, QStringLiteral("ESC - Voltar"), "btvolta", 0, [this] { reject(); });
     btabrir = botao(lista, QStringLiteral("A - Abrir movimento"), "btabrir", 0,
                     [this] { btabrirClick(); });
@@ -221,7 +228,7 @@ Tfrmcaixa::Tfrmcaixa(QWidget *parent)
         linha1->addWidget(b);
     auto *linha2 = new QHBoxLayout;
     for (QPushButton *b : {btresumod, btresumof, btbalanco, btresumoconta, btresumocc, btprevisao,
-                           btabrir, btcsv, btmigra})
+                           btconciliacao, btabrir, btcsv, btmigra})
         linha2->addWidget(b);
     pagina->addLayout(linha1);
     pagina->addLayout(linha2);

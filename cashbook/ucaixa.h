@@ -31,8 +31,8 @@ public:
     QPushButton *bttotais;
 
     QPushButton *btnovo, *btaltera, *btapaga, *btrecibo, *bttransf, *btlista, *btresumod,
-        *btresumof, *btbalanco, *btprevisao, *btresumoconta, *btresumocc, *btvolta, *btabrir,
-        *btcsv, *btmigra;
+        *btresumof, *btbalanco, *btprevisao, *btconciliacao, *btresumoconta, *btresumocc, *btvolta,
+        *btabrir, *btcsv, *btmigra;
 
     // The figures of the totals panel as last computed.
     const Ttotaiscaixa &totais() const { return m_totais; }

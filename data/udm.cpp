@@ -331,6 +331,10 @@ void Tdm::criaTabelas()
     tblcontas->addCalculated(QStringLiteral("saldo"), FieldType::Float, &regras::saldo);
     regras::dinheiro(tblcontas, {"entrada", "saida", "saldo"});
 
+    // The shop's collection agreements, with the account the money lands in.
+    tblbancos = tabela(QStringLiteral("tesorel_bancos"));
+    tblbancos->addLookup(lk("descconta", "conta", "contas", "codigo", "descricao"));
+
     tblcc = tabela(QStringLiteral("cc"));
     tblcc->addCalculated(QStringLiteral("saldo"), FieldType::Float, &regras::saldo);
     tblcc->addCalculated(QStringLiteral("desc_tipo_cc"), FieldType::Text, [](const Linha &l) {

@@ -50,6 +50,7 @@ public:
     Tabela *tblprodutos, *tblprodutos2, *tblsimilares, *tblservicos;
     Tabela *tblfuncion, *tblfuncion2, *tblfuncion1, *tblacesso, *tblacessos;
     Tabela *tblformas, *tblcontas, *tblcc, *tblofertas, *tblconfignf;
+    Tabela *tblbancos; // this program's collection agreements ("tesorel_bancos")
 
     // Money.
     Tabela *tblcr, *tblcr2, *tblcr1, *tblcp, *tblcaixa, *tblcaixa2;

@@ -15,6 +15,7 @@
 #include "platform/ui/formulario.h"
 #include "platform/ui/grade.h"
 #include "receivables/ubaixacr.h"
+#include "receivables/ucobrancacr.h"
 #include "receivables/uedtcr.h"
 #include "receivables/ujanelaaging.h"
 #include "receivables/uoperacoescr.h"
@@ -338,12 +339,20 @@ Tfrmcr::Tfrmcr(QWidget *parent)
 
     btaging =
         botao(dbgridcr, QStringLiteral("F4 - Aging"), "btaging", Qt::Key_F4, [this] { aging(); });
+    btboleto = botao(dbgridcr, QStringLiteral("F8 - Boleto"), "btboleto", Qt::Key_F8,
+                     [this] { imprimeboletos(dm().tblcr); });
+    btcobranca = botao(dbgridcr, QStringLiteral("Cobrança bancária"), "btcobranca", 0, [this] {
+        Tfrmcobranca f(dm().tblcr, this);
+        f.exec();
+        atualiza(dbgridcr);
+    });
 
     auto *b1 = new QGridLayout;
     b1->setSpacing(3);
     const QList<QPushButton *> linha1{btaltera, btnovo,  btapaga,   btlistagem,
                                       btbaixa,  btanula, btatualiza};
-    const QList<QPushButton *> linha2{btmarca, btmarcatudo, btdesmarca, csv1, btvolta};
+    const QList<QPushButton *> linha2{btmarca,  btmarcatudo, btdesmarca, csv1,
+                                      btboleto, btcobranca,  btvolta};
     for (int i = 0; i < linha1.size(); ++i)
         b1->addWidget(linha1.at(i), 0, i);
     for (int i = 0; i < linha2.size(); ++i)

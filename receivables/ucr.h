@@ -39,7 +39,7 @@ public:
     QPushButton *btnovo, *btaltera, *btapaga, *btvolta, *btlistagem, *btbaixa, *btanula,
         *btatualiza, *btmarca, *btmarcatudo, *btdesmarca, *btmigraobs;
     QPushButton *btmovimento, *bthistorico, *btduplicata, *bthistoricocli, *btcarne, *btpromissoria,
-        *btlancamentos, *btaging;
+        *btlancamentos, *btaging, *btboleto, *btcobranca;
     QLineEdit *edtnominal, *edtencargos, *edttotal, *edtmarcados;
 
     // --- "Títulos baixados" and "Títulos anulados" ---------------------------------------------

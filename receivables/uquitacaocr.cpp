@@ -13,6 +13,8 @@
 #include "receivables/unotacr.h"
 #include "receivables/utitulocr.h"
 
+#include <algorithm>
+
 using tesorel::store::Consulta;
 using tesorel::store::literal;
 using tesorel::store::Tabela;
@@ -369,8 +371,43 @@ int quitamarcados(Tabela *lista, const QString &forma, const Tmarcados *confirma
     d.tblsistema->close();
     d.tblsistema->open();
     const QVariant contacaixa = d.tblsistema->value(QStringLiteral("contacaixa"));
-
+    const QDate hoje = agora().date();
+    QList<Tquitacaolote> lote;
+    for (const Tmarcado &t : titulos) {
+        Tquitacaolote q;
+        q.nro = t.nro;
+        q.nome = t.nome;
+        q.descricao = t.descricao;
+        q.documento = t.documento;
+        q.obs = t.obs;
+        q.valor = t.corrigido;
+        q.conta = t.conta.isNull()
+                      ? (contacaixa.isNull() ? std::nullopt
+                                             : std::optional<qint64>(contacaixa.toLongLong()))
+                      : std::optional<qint64>(t.conta.toLongLong());
+        q.cc = t.cc.isNull() ? std::nullopt : std::optional<qint64>(t.cc.toLongLong());
+        q.lido = t.lido;
+        q.pagamento = hoje;
+        q.datacaixa = hoje;
+        lote << q;
+    }
     Toperacao op(d, nomelog(QStringLiteral("baixa_cr_")));
+    quitalote(op, lote, forma, QStringLiteral("QUITAÇÃO DO TÍTULO"), conflitomarcados());
+    const qint64 chave = lista->currentKey();
+    op.executa();
+    lista->close();
+    lista->open();
+    if (chave >= 0)
+        lista->gotoKey(chave);
+    return int(titulos.size());
+}
+
+void quitalote(Toperacao &op, QList<Tquitacaolote> titulos, const QString &forma,
+               const QString &historico, const QString &conflito)
+{
+    if (titulos.isEmpty())
+        return;
+    Tdm &d = dm();
     // One number per title, drawn together: the counter moves once, by as many as there are
     // titles, so no other workstation can be handed any of them.
     const qint64 ultimo = qint64(proximocontador(
@@ -378,6 +415,10 @@ int quitamarcados(Tabela *lista, const QString &forma, const Tmarcados *confirma
         QStringLiteral("update sistema set movimento=movimento+") + numero(titulos.size()),
         QStringLiteral("select movimento from sistema;"), 0));
     qint64 x = ultimo - titulos.size();
+    // The titles of one payment date together: a statement sets one date.
+    std::stable_sort(
+        titulos.begin(), titulos.end(),
+        [](const Tquitacaolote &a, const Tquitacaolote &b) { return a.pagamento < b.pagamento; });
 
     const QDateTime momento = agora();
     const QDate hoje = momento.date();
@@ -388,27 +429,28 @@ int quitamarcados(Tabela *lista, const QString &forma, const Tmarcados *confirma
     // A few hundred titles a statement for each of the three writes (their cash rows, history rows
     // and the titles themselves): thousands of titles are not thousands of round trips.
     constexpr qsizetype lote = 500;
-    for (qsizetype i = 0; i < titulos.size(); i += lote) {
+    for (qsizetype i = 0; i < titulos.size();) {
+        qsizetype fim = i;
+        while (fim < titulos.size() && fim - i < lote &&
+               titulos.at(fim).pagamento == titulos.at(i).pagamento)
+            ++fim;
+        const QDate pagamento = titulos.at(i).pagamento;
         QList<Tlinhacaixa> caixas;
         QList<qint64> quitados;
         QString movimento, vlpgto, contas, nros, comoeram;
         bool algumaconta = false;
-        const auto parte = titulos.mid(i, lote);
-        for (const Tmarcado &t : parte) {
+        const auto parte = titulos.mid(i, fim - i);
+        i = fim;
+        for (const Tquitacaolote &t : parte) {
             ++x;
-            const std::optional<qint64> conta =
-                t.conta.isNull()
-                    ? (contacaixa.isNull() ? std::nullopt
-                                           : std::optional<qint64>(contacaixa.toLongLong()))
-                    : std::optional<qint64>(t.conta.toLongLong());
             Tlinhacaixa caixa;
             caixa.nro = x;
-            caixa.data = hoje;
+            caixa.data = t.datacaixa.isValid() ? t.datacaixa : pagamento;
             caixa.hora = hora;
             caixa.descricao =
                 QStringLiteral("RECTO TÍTULO ") + (t.nome.isEmpty() ? t.descricao : t.nome);
             caixa.documento = t.documento;
-            caixa.entrada = t.corrigido;
+            caixa.entrada = t.valor;
             caixa.forma = forma;
             caixa.obs = notalimpa(t.obs);
             caixa.movimento = x;
@@ -416,51 +458,43 @@ int quitamarcados(Tabela *lista, const QString &forma, const Tmarcados *confirma
             caixa.id = 30;
             caixa.terminal = terminal;
             caixa.origem = QStringLiteral("CR");
-            caixa.caixa = conta;
+            caixa.caixa = t.conta;
             caixa.serial = serial;
             caixa.operador = funcion;
-            caixa.cc = t.cc.isNull() ? std::nullopt : std::optional<qint64>(t.cc.toLongLong());
+            caixa.cc = t.cc;
             caixas << caixa;
             op.registra(tipoquitacaocr(), t.nro, QStringLiteral("caixa"), x);
             const QString n = numero(t.nro);
             const QString quando = QStringLiteral(" when ") + n + QStringLiteral(" then ");
             movimento += quando + numero(x);
-            vlpgto += quando + numerosql(t.corrigido);
-            contas += quando + (conta ? numero(*conta) : QStringLiteral("null"));
-            algumaconta = algumaconta || conta.has_value();
+            vlpgto += quando + numerosql(t.valor);
+            contas += quando + (t.conta ? numero(*t.conta) : QStringLiteral("null"));
+            algumaconta = algumaconta || t.conta.has_value();
             nros += (nros.isEmpty() ? QString() : QStringLiteral(",")) + n;
-            comoeram += (comoeram.isEmpty() ? QStringLiteral("(nro=") : QStringLiteral(" or (nro=")) +
-                        n + comoforamlidos(t.lido) + QLatin1Char(')');
+            comoeram +=
+                (comoeram.isEmpty() ? QStringLiteral("(nro=") : QStringLiteral(" or (nro=")) + n +
+                comoforamlidos(t.lido) + QLatin1Char(')');
             quitados << t.nro;
         }
         op << insertcaixa(caixas, lote)
-           << comandohistoricocr(quitados, QStringLiteral("QUITAÇÃO DO TÍTULO"), hoje, hora,
-                                 funcion);
+           << comandohistoricocr(quitados, historico, hoje, hora, funcion);
         // Every one of them still open (the update counts them) and still worth what the cash
         // rows say: another workstation that settled or changed any of them since the list was
         // read leaves the whole settlement unwritten.
         op.confere(QStringLiteral("update cr set movimento=case nro") + movimento +
                        QStringLiteral(" end,movimentocaixa=case nro") + movimento +
-                       QStringLiteral(" end,baixado=true,anulado=false,dtbaixa=") + datasql(hoje) +
-                       QStringLiteral(",vlpgto=case nro") + vlpgto +
-                       QStringLiteral(" end,dtatualizacao=") + datasql(hoje) +
+                       QStringLiteral(" end,baixado=true,anulado=false,dtbaixa=") +
+                       datasql(pagamento) + QStringLiteral(",vlpgto=case nro") + vlpgto +
+                       QStringLiteral(" end,dtatualizacao=") + datasql(pagamento) +
                        // A case of nulls only would be text to the server.
                        (algumaconta
                             ? QStringLiteral(",conta=case nro") + contas + QStringLiteral(" end")
                             : QStringLiteral(",conta=null")) +
                        QStringLiteral(" where nro in (") + nros + QStringLiteral(") and ") +
                        condicaoaberto() + QLatin1Char(';'),
-                   parte.size(), conflitomarcados());
+                   parte.size(), conflito);
         op.conta(QStringLiteral("select count(*) from cr where nro in (") + nros +
                      QStringLiteral(") and (") + comoeram + QLatin1Char(')'),
-                 parte.size(), conflitomarcados());
+                 parte.size(), conflito);
     }
-
-    const qint64 chave = lista->currentKey();
-    op.executa();
-    lista->close();
-    lista->open();
-    if (chave >= 0)
-        lista->gotoKey(chave);
-    return int(titulos.size());
 }

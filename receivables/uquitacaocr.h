@@ -122,3 +122,22 @@ Tmarcados totalmarcados(const tesorel::store::Tabela *lista);
 // database refuses it: nothing written.
 int quitamarcados(tesorel::store::Tabela *lista, const QString &forma,
                   const Tmarcados *confirmados = nullptr);
+
+// One title of a settlement of many, as its cash row, history row and update write it.
+struct Tquitacaolote {
+    qint64 nro = 0;
+    QString nome, descricao, documento, obs;
+    double valor = 0;                // received, the cash row's and the title's
+    std::optional<qint64> conta, cc; // the cash row's account and cost centre
+    Tlida lido;                      // as read: the settlement is refused if it changed
+    QDate pagamento;                 // the title's settlement date
+    QDate datacaixa;                 // the cash row's date; the payment date when none
+};
+
+// The statements of settling those titles into the operation, as the bulk settlement writes them:
+// for each, a cash row whose movement number is also its number (drawn here, together), the
+// history row `historico` and the title closed, with a compare-and-set that makes the operation
+// fail with Tconflito(conflito) when any of them is no longer open or as read. Nothing runs
+// until the operation does.
+void quitalote(Toperacao &op, QList<Tquitacaolote> titulos, const QString &forma,
+               const QString &historico, const QString &conflito);

@@ -658,6 +658,82 @@ QList<TableDef> montaFinanceiras()
               {{"titulo", {"titulo", "tipo"}},
                {"operacao", {"operacao"}},
                {"linha", {"tabela", "linha"}}}),
+        // This program's own, for collection slips: the shop's agreements with its banks, each
+        // with its own counters of "nosso número" and of remittance files (drawn as the counters
+        // of "sistema" are); the slips issued, one per title; the remittance files written; the
+        // return files read.
+        monta("tesorel_bancos", "codigo",
+              {{"codigo", Auto},
+               {"descricao", Txt, 40},
+               {"conta", Int},
+               {"banco", Txt, 3},
+               {"agencia", Txt, 5},
+               {"agencia_dv", Txt, 1},
+               {"contacorrente", Txt, 12},
+               {"conta_dv", Txt, 1},
+               {"convenio", Txt, 20},
+               {"carteira", Txt, 3},
+               {"variacao", Txt, 3},
+               {"beneficiario", Txt, 60},
+               {"cnpj", Txt, 20},
+               {"local_pagamento", Txt, 80},
+               {"instrucoes", Txt, 200},
+               {"pasta_remessa", Txt, 200},
+               {"ultimo_nosso_numero", Flt},
+               {"ultima_remessa", Flt}},
+              {{"conta", {"conta"}}}),
+        monta("tesorel_boletos", nullptr,
+              {{"titulo", Int},
+               {"banco", Int},
+               {"nosso_numero", Flt},
+               {"nosso_digitos", Txt, 20},
+               {"emissao", Dat},
+               {"vencimento", Dat},
+               {"valor", Flt},
+               {"codigo_barras", Txt, 44},
+               {"linha_digitavel", Txt, 47},
+               {"remessa", Int},
+               {"situacao", Txt, 20},
+               {"motivo", Txt, 80}},
+              {{"titulo", {"titulo"}}, {"nosso", {"banco", "nosso_digitos"}}}),
+        monta("tesorel_remessas", nullptr,
+              {{"banco", Int},
+               {"numero", Int},
+               {"data", Dat},
+               {"hora", Hor},
+               {"arquivo", Txt, 200},
+               {"titulos", Int},
+               {"valor", Flt},
+               {"conteudo", Memo}},
+              {{"banco", {"banco", "numero"}}}),
+        monta("tesorel_retornos", nullptr,
+              {{"banco", Int},
+               {"numero", Int},
+               {"resumo", Txt, 40},
+               {"data", Dat},
+               {"hora", Hor},
+               {"arquivo", Txt, 200},
+               {"quitados", Int},
+               {"operacao", Txt, 36}},
+              {{"resumo", {"resumo"}}}),
+        // This program's own: the lines of the bank statements imported into the cash book, one
+        // per transaction of the bank (its id, or for a CSV statement a key made of the line), and
+        // the cash row each was reconciled with.
+        monta("tesorel_extrato", nullptr,
+              {{"conta", Int},
+               {"id_banco", Txt, 80},
+               {"data", Dat},
+               {"valor", Flt},
+               {"descricao", Txt, 80},
+               {"documento", Txt, 30},
+               {"origem", Txt, 10},
+               {"arquivo", Txt, 200},
+               {"importado", Dat},
+               {"caixa", Int},
+               {"conciliado", Dat}},
+              {{"conta", {"conta", "data"}},
+               {"id_banco", {"conta", "id_banco"}},
+               {"caixa", {"caixa"}}}),
     };
 }
 
@@ -812,7 +888,9 @@ const TableDef *tabela(QStringView nome)
 void completa(tesorel::store::Database &db)
 {
     using namespace tesorel::store;
-    const TableDef *proprias[] = {tabela(u"tesorel_operacoes")};
+    const TableDef *proprias[] = {tabela(u"tesorel_operacoes"), tabela(u"tesorel_bancos"),
+                                  tabela(u"tesorel_boletos"),   tabela(u"tesorel_remessas"),
+                                  tabela(u"tesorel_retornos"),  tabela(u"tesorel_extrato")};
     // Asked afresh: the connection's memory of what exists would keep "missing" after the creation.
     auto existe = [&db](const QString &nome) {
         return db
@@ -828,8 +906,8 @@ void completa(tesorel::store::Database &db)
             faltam << t->name;
     const bool temversao = db.existe(QStringLiteral("tesorel_versao"));
     const bool antiga =
-        temversao && db.scalar(QStringLiteral("SELECT max(versao) FROM tesorel_versao")).toInt() <
-                         versao;
+        temversao &&
+        db.scalar(QStringLiteral("SELECT max(versao) FROM tesorel_versao")).toInt() < versao;
     if (faltam.isEmpty() && !antiga)
         return;
     try {

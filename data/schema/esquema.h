@@ -22,7 +22,7 @@ const tesorel::store::TableDef *tabela(QStringView nome);
 
 // Version of the shared schema written to "tesorel_versao" by the setup tool; an upgrade script
 // numbered after it brings an older database up to date.
-inline constexpr int versao = 2;
+inline constexpr int versao = 3;
 
 // The tables of this program's own that a database may still lack (one of the suite's own
 // programs, or made by an earlier version), created on connecting; and "tesorel_versao" brought

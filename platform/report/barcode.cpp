@@ -44,6 +44,13 @@ QString check(Symbology s, const QString &data)
             return refusal(s, QStringLiteral("dígito verificador errado"), data);
         return {};
     }
+    case Symbology::Itf:
+        if (data.size() % 2 != 0)
+            return refusal(s, QStringLiteral("número par de dígitos"), data);
+        for (QChar c : data)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return refusal(s, QStringLiteral("só dígitos"), data);
+        return {};
     case Symbology::Code128:
     case Symbology::QrCode:
         for (QChar c : data)
@@ -65,6 +72,8 @@ int zintSymbology(Symbology s)
         return BARCODE_CODE128;
     case Symbology::QrCode:
         return BARCODE_QRCODE;
+    case Symbology::Itf:
+        return BARCODE_C25INTER;
     }
     return BARCODE_CODE128;
 }
@@ -82,6 +91,8 @@ QString symbologyName(Symbology symbology)
         return QStringLiteral("Code 128");
     case Symbology::QrCode:
         return QStringLiteral("QR Code");
+    case Symbology::Itf:
+        return QStringLiteral("Interleaved 2 of 5");
     }
     return {};
 }

@@ -2,7 +2,7 @@
 
 // Bar codes drawn as vectors (libzint encodes them): Code 39 for the payment booklets, EAN-13 for
 // the 13-digit identifiers and the price posters, Code 128 for the electronic invoice's access key,
-// QR Code for the Pix payment codes.
+// QR Code for the Pix payment codes, Interleaved 2 of 5 for the bank collection slips.
 #include <QList>
 #include <QRectF>
 #include <QSizeF>
@@ -17,6 +17,7 @@ enum class Symbology {
     Ean13,   // exactly 13 digits, the last one the right check digit
     Code128, // printable ASCII; digits only are packed two a symbol (the 44-digit access key)
     QrCode,  // printable ASCII, error correction M, with its quiet zone of four modules
+    Itf,     // Interleaved 2 of 5, an even number of digits, no check digit (the bank slips')
 };
 
 struct BarcodeOptions {

@@ -97,6 +97,17 @@ QString FileDialogs::escolheimagem(const QString &suggested, const QString &filt
     return run(dialog, suggested, m_imageFilter, QDir::currentPath());
 }
 
+QString FileDialogs::escolhearquivoabrir(const QString &suggested, const QString &filter,
+                                         QWidget *parent)
+{
+    WorkingFolderKeeper keep;
+    QFileDialog dialog(parent, QStringLiteral("Abrir arquivo..."));
+    dialog.setObjectName(QStringLiteral("dlgabrir"));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return run(dialog, suggested, filter, QDir::currentPath());
+}
+
 FileDialogs &fileDialogs()
 {
     static FileDialogs dialogs;

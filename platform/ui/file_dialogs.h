@@ -27,6 +27,10 @@ public:
     // The open-picture dialog, likewise, but in the working folder when no name is suggested.
     QString escolheimagem(const QString &suggested, const QString &filter,
                           QWidget *parent = nullptr);
+    // "Abrir arquivo...": a file that exists (a bank's return or statement), in the folder
+    // suggested or the working folder, with the filter given.
+    QString escolhearquivoabrir(const QString &suggested, const QString &filter,
+                                QWidget *parent = nullptr);
 
     QString saveFilter() const { return m_saveFilter; }
     QString imageFilter() const { return m_imageFilter; }

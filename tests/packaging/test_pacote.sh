@@ -26,7 +26,7 @@ campo() { dpkg-deb -f "$deb" "$1"; }
 [[ $(campo Description | wc -l) -gt 1 ]] && ! campo Description | grep -q '^ *;' ||
   falha "Description: $(campo Description)"
 depende=$(campo Depends)
-for p in libqt6core6 libqt6widgets6 libqt6sql6 libcups2 libzint2.11 libqt6sql6-sqlite libqt6sql6-psql; do
+for p in libqt6core6 libqt6widgets6 libqt6sql6 libcups2 libzint2.11 libofx7 libqt6sql6-sqlite libqt6sql6-psql; do
   [[ $depende == *"$p"* ]] || falha "Depends sem $p: $depende"
 done
 
