@@ -154,7 +154,27 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     setObjectName(QStringLiteral("frmcr"));
     m_sqldevedores = dm().qrresumocr->sql();
 
-    // --- "Filtragem" ----------------------------------------------------------------------------
+    criafiltro();
+    criatitulos();
+    criabaixados();
+    criaanulados();
+    criadevedores();
+
+    connect(paginas, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i == paginadevedores && isVisible()) {
+            filtradevedores();
+            dbgriddevedores->setFocus();
+        } else if (i == paginafiltro) {
+            status_operacional = 0;
+        }
+    });
+    connect(dm().tblcr, &tesorel::store::Dataset::currentChanged, this, &Tfrmcr::legendaf6);
+    paginas->setCurrentIndex(paginafiltro);
+}
+
+// The filter page: the period, the boxes, the order and the buttons.
+void Tfrmcr::criafiltro()
+{
     QWidget *pf = adicionapagina(QStringLiteral("Filtragem"));
     auto *corpof = static_cast<QVBoxLayout *>(pf->layout());
     m_periodo.cria(pf);
@@ -287,8 +307,11 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     connect(rgfiltrodata, &QButtonGroup::idClicked, this, &Tfrmcr::ordem);
     connect(rgstatus, &QButtonGroup::idClicked, this, &Tfrmcr::btaplicaClick);
     connect(rgmarca, &QButtonGroup::idClicked, this, &Tfrmcr::btaplicaClick);
+}
 
-    // --- "Relação de títulos" -------------------------------------------------------------------
+// The open titles with their history, actions and totals.
+void Tfrmcr::criatitulos()
+{
     QWidget *p1 = adicionapagina(QStringLiteral("Relação de títulos"));
     auto *corpo1 = static_cast<QVBoxLayout *>(p1->layout());
     dbgridcr = listadetitulos(p1, QStringLiteral("gridcr.cnf"), false);
@@ -375,8 +398,11 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     t1->addWidget(rotulado(p1, QStringLiteral("Total R$"), edttotal));
     t1->addWidget(rotulado(p1, QStringLiteral("Marcados"), edtmarcados));
     corpo1->addLayout(t1);
+}
 
-    // --- "Títulos baixados" ---------------------------------------------------------------------
+// The settled titles: list, reversal, notes.
+void Tfrmcr::criabaixados()
+{
     QWidget *p2 = adicionapagina(QStringLiteral("Títulos baixados"));
     auto *corpo2 = static_cast<QVBoxLayout *>(p2->layout());
     DBGridcrb = listadetitulos(p2, QStringLiteral("gridcrb.cnf"), true);
@@ -399,8 +425,11 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     b2->addStretch(1);
     b2->addWidget(btvoltab);
     corpo2->addLayout(b2);
+}
 
-    // --- "Títulos anulados" ---------------------------------------------------------------------
+// The voided titles: list, reactivation, notes.
+void Tfrmcr::criaanulados()
+{
     QWidget *p3 = adicionapagina(QStringLiteral("Títulos anulados"));
     auto *corpo3 = static_cast<QVBoxLayout *>(p3->layout());
     DBGridcra = listadetitulos(p3, QStringLiteral("gridcra.cnf"), false);
@@ -421,8 +450,11 @@ Tfrmcr::Tfrmcr(QWidget *parent)
     b3->addStretch(1);
     b3->addWidget(btvoltaa);
     corpo3->addLayout(b3);
+}
 
-    // --- "Resumo de devedores" ------------------------------------------------------------------
+// The debtors' summary: a customer a row with what it owes.
+void Tfrmcr::criadevedores()
+{
     QWidget *p4 = adicionapagina(QStringLiteral("Resumo de devedores"));
     auto *corpo4 = static_cast<QVBoxLayout *>(p4->layout());
     auto *busca4 = new QHBoxLayout;
@@ -470,17 +502,6 @@ Tfrmcr::Tfrmcr(QWidget *parent)
         else
             *tratada = false;
     });
-
-    connect(paginas, &QTabWidget::currentChanged, this, [this](int i) {
-        if (i == paginadevedores && isVisible()) {
-            filtradevedores();
-            dbgriddevedores->setFocus();
-        } else if (i == paginafiltro) {
-            status_operacional = 0;
-        }
-    });
-    connect(dm().tblcr, &tesorel::store::Dataset::currentChanged, this, &Tfrmcr::legendaf6);
-    paginas->setCurrentIndex(paginafiltro);
 }
 
 // --- Building -----------------------------------------------------------------------------------

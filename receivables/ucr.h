@@ -93,6 +93,12 @@ protected:
     void done(int r) override;
 
 private:
+    // The pages, each built by its own function.
+    void criafiltro();
+    void criatitulos();
+    void criabaixados();
+    void criaanulados();
+    void criadevedores();
     Tlista *listadetitulos(QWidget *pagina, const QString &arquivo, bool baixados);
     Tlista *historico(QWidget *pagina, const QString &arquivo);
     QGroupBox *opcoes(QWidget *pai, const QString &titulo, const QStringList &itens,
